@@ -10,7 +10,7 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     if (value.is_discarded()) {
         // Parse again with exceptions only to learn where it broke; bad input is the rare path.
         try {
-            (void)Json::parse(text);
+            const Json unused = Json::parse(text);
         } catch (const Json::parse_error& e) {
             if (error) *error = e.what();
         }

@@ -1,0 +1,195 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
+namespace sf {
+
+namespace {
+
+// Component-wise division; a zero scale axis maps to 0 instead of infinity.
+Vector3 DivideScale(Vector3 v, Vector3 scale) {
+    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0, scale.z != 0 ? v.z / scale.z : 0};
+}
+
+}  // namespace
+
+// --- World values ---
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(Vector3 worldPosition) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation;
+    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(Quaternion worldRotation) {
+    localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * worldRotation : worldRotation;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale;
+    for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(p->localScale, s);
+    return s;
+}
+
+void Transform::SetForward(Vector3 direction) {
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
+}
+
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+    Vector3 p = localPoint;
+    for (const Transform* t = this; t; t = t->parent_) {
+        p = t->localRotation * Vector3::Scale(t->localScale, p) + t->localPosition;
+    }
+    return p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
+    return DivideScale(Quaternion::Inverse(localRotation) * (p - localPosition), localScale);
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
+    return Quaternion::Inverse(rotation()) * worldDirection;
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    const Vector3 move = relativeTo == Space::Self ? TransformDirection(translation) : translation;
+    SetPosition(position() + move);
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+    const Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        localRotation = localRotation * turn;
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+    const Vector3 direction = worldPoint - position();
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+// --- Hierarchy ---
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+std::vector<Transform*>& Transform::SiblingList() const {
+    return parent_ ? parent_->children_ : gameObject_->scene().roots_;
+}
+
+void Transform::Unlink() {
+    auto& list = SiblingList();
+    // Searched from the back: the pool takes its most recently parked (last) child first.
+    auto it = std::find(list.rbegin(), list.rend(), this);
+    if (it != list.rend()) list.erase(std::next(it).base());
+    parent_ = nullptr;
+}
+
+void Transform::LinkUnder(Transform* newParent) {
+    parent_ = newParent;
+    SiblingList().push_back(this);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent) {
+        if (&newParent->gameObject().scene() != &gameObject().scene()) {
+            Log::Error("SetParent: '" + gameObject().name + "' cannot move under '" + newParent->gameObject().name +
+                       "', which is in another scene");
+            return;
+        }
+        if (newParent->IsChildOf(*this)) {
+            Log::Error("SetParent: '" + gameObject().name + "' cannot move under its own descendant '" +
+                       newParent->gameObject().name + "'");
+            return;
+        }
+    }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+    Unlink();
+    LinkUnder(newParent);
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        localScale = parent_ ? DivideScale(worldScale, parent_->lossyScale()) : worldScale;
+    }
+    gameObject_->RefreshActive();
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const Transform* at = this;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* child : at->children_) {
+            if (child->gameObject().name == part) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        if (slash == std::string_view::npos) return const_cast<Transform*>(next);
+        at = next;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+Transform* Transform::FindDescendant(std::string_view name) const {
+    for (Transform* child : children_) {
+        if (child->gameObject().name == name) return child;
+        if (Transform* found = child->FindDescendant(name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace sf

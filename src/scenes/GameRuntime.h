@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Settings.h"
+#include "platform/core/TextResources.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/SaveStores.h"
+#include "state/data/DesignData.h"
+
+namespace sf {
+
+class GameController;
+
+// One run of the game: the content, the save, the engine and the persistent scene with the game
+// controller and one soldier template per kind. This is where the pieces meet; nothing else wires them.
+class GameRuntime {
+public:
+    struct Options {
+        std::filesystem::path assetRoot;  // holds data/, text/ and settings.json
+        std::filesystem::path saveDir;
+        std::optional<std::uint64_t> seed;  // without one, every run draws differently
+        std::string systemLanguage;         // empty: the device's
+    };
+
+    // Checks the content, opens the save and builds the persistent scene. On failure returns nothing
+    // and fills `errors` with the lines to show (one content problem per line).
+    static std::unique_ptr<GameRuntime> Create(const Options& options, std::vector<std::string>& errors);
+
+    // Opens the save folder with the protected key from the assets' settings; nothing (and the reason in
+    // `errors`) when the settings or the database cannot be opened.
+    static std::unique_ptr<SaveStores> OpenSave(const std::filesystem::path& assetRoot,
+                                                const std::filesystem::path& saveDir,
+                                                std::vector<std::string>& errors);
+
+    Engine& engine() { return engine_; }
+    SaveStores& stores() { return *stores_; }
+    GameController& gameController() { return *controller_; }
+    const DesignData& designData() const { return designData_; }
+
+    // Steps fixed frames of 1/60 s; the first frame runs the game controller's start-up.
+    void StepFrames(int frames);
+
+private:
+    static std::unique_ptr<SaveStores> OpenSave(const Settings& settings, const std::filesystem::path& saveDir,
+                                                std::vector<std::string>& errors);
+    GameRuntime(Settings settings, DesignData designData, std::unique_ptr<SaveStores> stores,
+                TextResources texts);
+    void BuildPersistentScene(const std::string& systemLanguage);
+    std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
+
+    Settings settings_;
+    DesignData designData_;
+    std::unique_ptr<SaveStores> stores_;
+    TextResources texts_;
+    Engine engine_;
+    GameController* controller_ = nullptr;
+};
+
+}  // namespace sf

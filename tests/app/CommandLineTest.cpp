@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.h"
+#include "support/ScratchDir.h"
+
+namespace sf {
+namespace {
+
+const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built binary with a clean locale unless `environment` says otherwise.
+class CommandLineTest : public ::testing::Test {
+protected:
+    Outcome Squadforge(const std::vector<std::string>& args, const std::string& environment = "LANG=C") {
+        std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " +
+                              Quote(SQUADFORGE_BINARY);
+        for (const std::string& arg : args) command += " " + Quote(arg);
+        const auto out = scratch.path() / "out.txt";
+        const auto err = scratch.path() / "err.txt";
+        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    Outcome Prefs(std::vector<std::string> args) {
+        args.insert(args.begin(), {"prefs", "--save-dir", save.path().string()});
+        return Squadforge(args);
+    }
+
+    Json Dump() {
+        Outcome run = Prefs({"dump"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Json::parse(run.out);
+    }
+
+    testing::ScratchDir scratch;
+    testing::ScratchDir save;
+};
+
+TEST_F(CommandLineTest, SimOnANewSaveLeavesTheFirstPlayState) {
+    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string()}, "LANG=ru_RU.UTF-8");
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    EXPECT_NE(sim.out.find("level 1, 2400 gold, 1 card"), std::string::npos) << sim.out;
+
+    Json state = Dump();
+    EXPECT_EQ(state["DisposeSolider"], Json::array({"0_0_1_3_0"}));
+    EXPECT_EQ(state["Gold"], 2400);
+    EXPECT_EQ(state["Music"], 1);
+    EXPECT_EQ(state["SoundFx"], 1);
+    EXPECT_EQ(state["Language"], 1);
+    EXPECT_EQ(state["IsFirstPlay"], 1);
+}
+
+TEST_F(CommandLineTest, SimStepsTheFramesAsked) {
+    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--frames", "120", "--seed", "3"});
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    EXPECT_NE(sim.out.find("120 frames"), std::string::npos) << sim.out;
+    EXPECT_EQ(Dump()["Language"], 0);
+}
+
+TEST_F(CommandLineTest, PrefsSetGetAndReset) {
+    struct Case {
+        std::vector<std::string> set;
+        std::string key;
+        Json expected;
+    };
+    const Case cases[] = {
+        {{"Gold", "75", "--type", "int", "--protected"}, "Gold", 75},
+        {{"LevelSpeed", "12.5", "--type", "float"}, "LevelSpeed", 12.5},
+        {{"Note", "a_b c", "--type", "string"}, "Note", "a_b c"},
+        {{"ActiveTutorial", "1,0,1", "--type", "int-array"}, "ActiveTutorial", Json::array({1, 0, 1})},
+        {{"DisposeSolider", "0_0_1_3_0,5_2_1_-1_0", "--type", "string-array"}, "DisposeSolider",
+         Json::array({"0_0_1_3_0", "5_2_1_-1_0"})},
+        {{"ActiveUnlockSoldier", "", "--type", "int-array"}, "ActiveUnlockSoldier", Json::array()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"set"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        Outcome set = Prefs(args);
+        ASSERT_EQ(set.status, 0) << set.err;
+        Outcome get = Prefs({"get", c.key});
+        ASSERT_EQ(get.status, 0) << get.err;
+        EXPECT_EQ(Json::parse(get.out), c.expected) << c.key;
+        EXPECT_EQ(Dump()[c.key], c.expected) << c.key;
+    }
+
+    Outcome reset = Prefs({"reset"});
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    EXPECT_EQ(Dump(), Json::object());
+}
+
+TEST_F(CommandLineTest, PrefsRejectsBadInput) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"set", "Gold", "ten", "--type", "int"}, 2},
+        {{"set", "Gold", "1.5", "--type", "int"}, 2},
+        {{"set", "LevelSpeed", "nan", "--type", "float"}, 2},
+        {{"set", "ActiveTutorial", "1,x", "--type", "int-array"}, 2},
+        {{"set", "ActiveTutorial", "1", "--type", "int-array", "--protected"}, 2},
+        {{"get", "NeverSaved"}, 1},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Prefs(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1] << " " << c.args[2];
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(Dump(), Json::object());
+}
+
+TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesEachProblem) {
+    Outcome ok = Squadforge({"validate"});
+    ASSERT_EQ(ok.status, 0) << ok.out << ok.err;
+    EXPECT_EQ(ok.out.rfind("content ok", 0), 0u) << ok.out;
+    EXPECT_EQ(std::count(ok.out.begin(), ok.out.end(), '\n'), 1);
+
+    testing::ScratchDir assets;
+    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.path() / "text" / "DataMapGeneration.json")
+        << R"([{"LevelStart": 100, "Difficultdegree": 0.1, "Degreegrowth": 0.03, "Growthconstant": 1,
+               "RandomLevel": "40,x"}])";
+    Outcome broken = Squadforge({"validate", "--data-dir", assets.path().string()});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out.rfind("text/DataMapGeneration.json: ", 0), 0u) << broken.out;
+
+    // The game refuses to start on the same data, with the same lines.
+    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--data-dir", assets.path().string()});
+    EXPECT_EQ(sim.status, 1);
+    EXPECT_EQ(sim.err, broken.out);
+}
+
+TEST_F(CommandLineTest, HelpSaysWhatEachCommandDoes) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--help"}, "sim"},
+        {{"sim", "--help"}, "--frames"},
+        {{"validate", "--help"}, "--data-dir"},
+        {{"prefs", "--help"}, "dump"},
+        {{"prefs", "set", "--help"}, "--protected"},
+    };
+    for (const auto& [args, mention] : cases) {
+        Outcome run = Squadforge(args);
+        EXPECT_EQ(run.status, 0) << args.back();
+        EXPECT_NE(run.out.find(mention), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace sf

@@ -1,0 +1,70 @@
+#include "scenes/GameRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "state/GameController.h"
+#include "support/ScratchDir.h"
+#include "units/CharacterInfo.h"
+
+namespace sf {
+namespace {
+
+const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
+
+GameRuntime::Options OptionsFor(const std::filesystem::path& assets, const std::filesystem::path& save) {
+    GameRuntime::Options options;
+    options.assetRoot = assets;
+    options.saveDir = save;
+    options.seed = 1;
+    options.systemLanguage = "de";
+    return options;
+}
+
+TEST(GameRuntimeTest, BuildsTheControllerAndOneTemplatePerKind) {
+    testing::ScratchDir save;
+    std::vector<std::string> errors;
+    auto runtime = GameRuntime::Create(OptionsFor(kAssets, save.path()), errors);
+    ASSERT_NE(runtime, nullptr) << (errors.empty() ? "" : errors.front());
+    runtime->StepFrames(1);
+
+    GameController& controller = runtime->gameController();
+    EXPECT_EQ(GameController::instance, &controller);
+    EXPECT_EQ(controller.Language(), 2);
+    const auto& kinds = runtime->designData().infoGeneralSoldier.dataCharacters;
+    ASSERT_EQ(controller.troopPrefabs.size(), kinds.size());
+    for (size_t kind = 0; kind < kinds.size(); ++kind) {
+        GameObject* troop = controller.troopPrefabs[kind];
+        EXPECT_TRUE(troop->isTemplate());
+        const auto* info = troop->GetComponent<CharacterInfo>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->priorityAttacks.size(), kinds[kind].priorityAttacks.size()) << kinds[kind].name;
+        EXPECT_EQ(info->Role, runtime->designData().soldierTemplates.templates[kind].role);
+    }
+}
+
+TEST(GameRuntimeTest, RefusesToStartOnBrokenContent) {
+    testing::ScratchDir assets;
+    testing::ScratchDir save;
+    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.path() / "text" / "BonusCounter.json") << "[{\"ID\": 0, \"Counter\": \"3-x\"}]";
+
+    std::vector<std::string> errors;
+    EXPECT_EQ(GameRuntime::Create(OptionsFor(assets.path(), save.path()), errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().rfind("text/BonusCounter.json: ", 0), 0u) << errors.front();
+    EXPECT_FALSE(std::filesystem::exists(save.path() / "save.db"));
+}
+
+TEST(GameRuntimeTest, SaveThatCannotOpenIsReported) {
+    testing::ScratchDir save;
+    std::ofstream(save.path() / "blocker") << "a file where the save folder should be";
+    std::vector<std::string> errors;
+    EXPECT_EQ(GameRuntime::Create(OptionsFor(kAssets, save.path() / "blocker"), errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("blocker"), std::string::npos) << errors[0];
+}
+
+}  // namespace
+}  // namespace sf

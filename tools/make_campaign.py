@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Writes the 100 campaign levels (assets/data/DataAllLevel.json) and the parameters of the
+generated levels that follow them (assets/text/DataMapGeneration.json).
+
+Deterministic: the same rules, seed and soldier stats give the same file. Enemy armies are sized
+from assets/data/Soldiers.json, so rerun this after changing soldier stats:
+    python3 tools/make_campaign.py
+"""
+
+import json
+import math
+import pathlib
+import random
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SEED = 7301
+LEVELS = 100
+
+# ---------------------------------------------------------------------------------------------
+# Design rules. Strength is measured in "swordsman level 1" units (see squad_power).
+# ---------------------------------------------------------------------------------------------
+
+def target_strength(n):
+    """Enemy strength of level n before the wave: a steady, slightly accelerating climb."""
+    return 0.9 + 0.35 * (n - 1) ** 1.5
+
+
+# Within every ten levels: a breather after the tower, a build-up, the tower level last.
+WAVE = {1: 0.85, 2: 0.95, 3: 1.0, 4: 1.05, 5: 1.1, 6: 0.95, 7: 1.05, 8: 1.1, 9: 1.15, 0: 1.0}
+
+
+def squad_count(n):
+    """Number of enemy squads: one on level 1, about sixteen by level 100."""
+    return min(18, 1 + int((n - 1) ** 0.6))
+
+
+# Level factors on enemy health and attack absorb what whole card levels cannot hit exactly.
+DECREASE_MIN, DECREASE_MAX = 0.9, 1.1
+
+# A kind joins enemy armies a level before the player can roll it, and is featured (given a
+# squad for sure) for a few levels after that.
+PREVIEW_LEVELS = 1
+FEATURE_LEVELS = 3
+
+# Worth of a squad beyond plain hp x damage: ranged soldiers fire from safety, splash hits several,
+# and a priest's conversions are rated like a swordsman squad of the same level.
+RANGED_WORTH = 1.6
+SPLASH_WORTH_PER_RADIUS = 1.0
+PRIEST_WORTH = 1.3
+
+# Obstacles. Every tenth level is a tower level; watch towers and barriers are sprinkled on the rest.
+TOWER_EVERY = 10
+TOWER_ARMY_SHARE = 0.7          # the army behind a tower is smaller; the tower makes up the rest
+TOWER_DEFENDER_SHARE = 0.25     # defenders (kind 1 level 1 x ratio) are worth this share of the level
+TOWER_HP_PER_ARMY_HP = 2.5      # tower health against the health of the army behind it: a siege of ~10 s
+WATCH_TOWER_FROM = 6
+WATCH_TOWER_CHANCE = 0.18
+WATCH_TOWER_ARMY_SHARE = 0.85
+WATCH_DEFENDER_SHARE = 0.08     # each of the two watch-tower defenders
+WATCH_TOWER_HP_PER_ARMY_HP = 0.8
+BARRIER_FROM = 3
+BARRIER_CHANCE = 0.35
+BARRIER_VARIANTS = 3
+
+
+def tower_defenders(n):
+    return max(2, min(6, 2 + n // 25))
+
+
+# Enemy grid: row 0 is the row facing the player. Lines say where each kind of squad stands.
+LINES = {
+    "front": dict(rows=[0, 1], columns=[3, 2, 4, 1, 5, 0, 6]),
+    "flank": dict(rows=[0, 1, 2], columns=[1, 5, 0, 6, 2, 4]),
+    "middle": dict(rows=[2, 3], columns=[3, 2, 4, 1, 5, 0, 6]),
+    "back": dict(rows=[4, 5, 6], columns=[3, 2, 4, 1, 5, 0, 6]),
+}
+# Share of the squads each line gets when it has kinds to field.
+LINE_SHARE = {"front": 0.45, "middle": 0.3, "flank": 0.15, "back": 0.1}
+
+# Levels whose records generated levels (101 on) draw from: late ones, no breathers.
+RANDOM_LEVEL_FROM = 80
+GENERATION = dict(LevelStart=100, Difficultdegree=0.1, Degreegrowth=0.02, Growthconstant=1.0)
+
+# ---------------------------------------------------------------------------------------------
+
+
+def load_kinds():
+    soldiers = json.loads((ROOT / "assets/data/Soldiers.json").read_text(encoding="utf-8"))["soldiers"]
+    templates = json.loads((ROOT / "assets/data/SoldierTemplates.json").read_text(encoding="utf-8"))["templates"]
+    kinds = []
+    for index, (soldier, template) in enumerate(zip(soldiers, templates)):
+        kinds.append(dict(index=index, name=soldier["name"], unlock=soldier["LevelUnlock"],
+                          levels=soldier["levels"], line=line_of(template), cls=template["className"]))
+    return kinds
+
+
+def line_of(template):
+    if template["role"] in ("Machine", "Priest"):
+        return "back"
+    if template["role"] == "Cavalry":
+        return "flank"
+    return "middle" if template["rangeAttack"] == "Ranged" else "front"
+
+
+def raw_power(row):
+    return row["amount"] * row["hp"] * max(row["armor"], 1) * row["attack"] / row["speedAttack"]
+
+
+def squad_power(kinds, kind, level):
+    row = kind["levels"][level - 1]
+    if kind["cls"] == "Priest":
+        return PRIEST_WORTH * squad_power(kinds, kinds[0], level)
+    power = raw_power(row) / raw_power(kinds[0]["levels"][0])
+    if row["range"] > 1:
+        power *= RANGED_WORTH
+    return power * (1 + SPLASH_WORTH_PER_RADIUS * row["blastRadius"])
+
+
+def army_hp(kinds, cards):
+    return sum(kinds[c["kind"]]["levels"][c["level"] - 1]["amount"] * kinds[c["kind"]]["levels"][c["level"] - 1]["hp"]
+               for c in cards)
+
+
+def choose_kinds(rng, kinds, n, count):
+    """Kinds of the squads: shares per line, featured newcomers first, the rest by lot."""
+    pool = [k for k in kinds if k["unlock"] <= n + PREVIEW_LEVELS]
+    featured = [k for k in pool if k["unlock"] - PREVIEW_LEVELS <= n < k["unlock"] + FEATURE_LEVELS]
+    by_line = {line: [k for k in pool if k["line"] == line] for line in LINES}
+    slots = {line: (round(LINE_SHARE[line] * count) if by_line[line] else 0) for line in LINES}
+    slots["front"] = 0
+    slots["front"] = max(1, count - sum(slots.values())) if count > 1 else 1
+    while sum(slots.values()) > count:  # rounding can overshoot on small armies
+        line = max((l for l in LINES if l != "front"), key=lambda l: slots[l])
+        slots[line] -= 1
+    chosen = []
+    for kind in featured[:count]:
+        if slots[kind["line"]] == 0:  # a newcomer always gets a squad, at the cost of the front
+            slots["front"] -= 1
+            slots[kind["line"]] += 1
+        slots[kind["line"]] -= 1
+        chosen.append(kind)
+    for line, left in slots.items():
+        for _ in range(left):
+            candidates = by_line[line] or by_line["front"]
+            # Newer kinds are fielded more often, so armies change as the campaign goes on.
+            weights = [1 + k["unlock"] / 10 for k in candidates]
+            chosen.append(rng.choices(candidates, weights)[0])
+    return chosen
+
+
+def size_army(kinds, chosen, target):
+    """Raises the weakest squad one level at a time until the army nearly reaches the target."""
+    levels = [1] * len(chosen)
+    power = lambda i: squad_power(kinds, chosen[i], levels[i])
+    while sum(power(i) for i in range(len(chosen))) < target / DECREASE_MAX:
+        raisable = [i for i in range(len(chosen)) if levels[i] < len(chosen[i]["levels"])]
+        if not raisable:
+            break
+        levels[min(raisable, key=power)] += 1
+    return levels, sum(power(i) for i in range(len(chosen)))
+
+
+def place(cards):
+    """Cells on the enemy grid, each squad in its line, centre first; overflow goes to any free cell."""
+    taken = set()
+    for card in cards:
+        line = LINES[card["line"]]
+        cells = [r * 7 + c for r in line["rows"] for c in line["columns"]]
+        cells += sorted(range(49), key=lambda cell: min(abs(cell // 7 - r) for r in line["rows"]))
+        card["position"] = next(cell for cell in cells if cell not in taken)
+        taken.add(card["position"])
+
+
+def defender_ratio(kinds, strength_share, defenders):
+    defender = squad_power(kinds, kinds[1], 1)
+    # Health and attack both scale with the ratio, so worth grows with its square.
+    return round(math.sqrt(strength_share / (defenders * defender)), 2)
+
+
+def obstacle(rng, n, last):
+    if n % TOWER_EVERY == 0:
+        return "tower"
+    if n >= WATCH_TOWER_FROM and last != "watch" and rng.random() < WATCH_TOWER_CHANCE:
+        return "watch"
+    if n >= BARRIER_FROM and rng.random() < BARRIER_CHANCE:
+        return "barrier"
+    return "plain"
+
+
+def make_level(rng, kinds, n, kind_of_obstacle, barrier_turn):
+    strength = target_strength(n) * WAVE[n % 10]
+    army_share = {"tower": TOWER_ARMY_SHARE, "watch": WATCH_TOWER_ARMY_SHARE}.get(kind_of_obstacle, 1.0)
+    chosen = choose_kinds(rng, kinds, n, squad_count(n))
+    levels, power = size_army(kinds, chosen, strength * army_share)
+    factor = min(DECREASE_MAX, max(DECREASE_MIN, math.sqrt(strength * army_share / power)))
+    order = sorted(range(len(chosen)), key=lambda i: list(LINES).index(chosen[i]["line"]))
+    cards = [dict(kind=chosen[i]["index"], level=levels[i], line=chosen[i]["line"]) for i in order]
+    place(cards)
+    record = dict(level=n, damageDecrease=round(factor, 2), hpDecrease=round(factor, 2), barrier=0, amountEnemy=0,
+                  ratio=0, hpTower=0, hpWatchTower=0)
+    hp = army_hp(kinds, cards) * factor
+    if kind_of_obstacle == "tower":
+        record["amountEnemy"] = tower_defenders(n)
+        record["ratio"] = defender_ratio(kinds, strength * TOWER_DEFENDER_SHARE, record["amountEnemy"])
+        record["hpTower"] = round(hp * TOWER_HP_PER_ARMY_HP, -1)
+    elif kind_of_obstacle == "watch":
+        record["ratio"] = defender_ratio(kinds, strength * WATCH_DEFENDER_SHARE, 1)
+        record["hpWatchTower"] = round(hp * WATCH_TOWER_HP_PER_ARMY_HP, -1)
+    elif kind_of_obstacle == "barrier":
+        record["barrier"] = barrier_turn % BARRIER_VARIANTS + 1
+    record["disposeSoliders"] = [
+        dict(idDisposeSolider=i, idSolider=c["kind"], levelSolider=c["level"], position=c["position"], isLock=0)
+        for i, c in enumerate(cards)]
+    return record, power * factor * factor
+
+
+def write_levels(levels):
+    lines = ["{", '  "dataLevels": [']
+    for i, level in enumerate(levels):
+        head = {k: v for k, v in level.items() if k != "disposeSoliders"}
+        lines.append("    {" + json.dumps(head)[1:-1] + ', "disposeSoliders": [')
+        cards = [json.dumps(card) for card in level["disposeSoliders"]]
+        lines.append(",\n".join("      " + card for card in cards))
+        lines.append("    ]}" + ("," if i + 1 < len(levels) else ""))
+    lines += ["  ]", "}"]
+    (ROOT / "assets/data/DataAllLevel.json").write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def main():
+    rng = random.Random(SEED)
+    kinds = load_kinds()
+    levels, last, barriers = [], None, 0
+    print("level  type     squads  army  target (army + defences)")
+    for n in range(1, LEVELS + 1):
+        kind_of_obstacle = obstacle(rng, n, last)
+        record, power = make_level(rng, kinds, n, kind_of_obstacle, barriers)
+        barriers += kind_of_obstacle == "barrier"
+        last = kind_of_obstacle
+        levels.append(record)
+        print(f"{n:5}  {kind_of_obstacle:<8} {len(record['disposeSoliders']):6}  {power:6.1f}  "
+              f"{target_strength(n) * WAVE[n % 10]:6.1f}")
+    write_levels(levels)
+    random_levels = [i for i in range(RANDOM_LEVEL_FROM - 1, LEVELS) if WAVE[(i + 1) % 10] >= 1.0]
+    generation = dict(GENERATION, RandomLevel=",".join(str(i) for i in random_levels))
+    (ROOT / "assets/text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
+                                                             encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
