@@ -7,7 +7,6 @@
 #include "platform/system/Device.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
-#include "state/data/DesignDataLoader.h"
 #include "units/CharacterInfo.h"
 
 namespace sf {
@@ -30,18 +29,13 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     for (const DataError& error : report.errors) errors.push_back(error.ToString());
     if (!report.errors.empty()) return nullptr;
 
-    std::vector<DataError> loadErrors;
-    std::optional<DesignData> designData = DesignDataLoader::Load(options.assetRoot, loadErrors);
-    for (const DataError& error : loadErrors) errors.push_back(error.ToString());
-    if (!designData) return nullptr;
-
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
     std::unique_ptr<SaveStores> stores = OpenSave(*settings, options.saveDir, errors);
     if (!stores) return nullptr;
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
-    std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*designData),
+    std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*report.designData),
                                                          std::move(stores),
                                                          TextResources(options.assetRoot / "text")));
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode() : options.systemLanguage);

@@ -20,7 +20,8 @@ std::string Describe(const GameObject* object, std::string_view name) {
 
 }  // namespace
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_), methods_(other.methods_) {}
+Behaviour::Behaviour(const Behaviour& other)
+    : Component(other), enabled_(other.enabled_), methods_(other.methods_) {}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -103,7 +104,9 @@ void Behaviour::StopAllCoroutines() {
     if (!routines_.empty()) Engine::Current().coroutines().StopAll(*this);
 }
 
-bool Behaviour::IsRunning(CoroutineHandle handle) const { return Engine::Current().coroutines().IsRunning(handle); }
+bool Behaviour::IsRunning(CoroutineHandle handle) const {
+    return Engine::Current().coroutines().IsRunning(handle);
+}
 
 // --- Delayed calls ---
 
@@ -160,6 +163,8 @@ bool Behaviour::IsInvoking(std::string_view name) const {
     return method >= 0 && !invokes_.empty() && Engine::Current().invokes().IsPending(*this, method);
 }
 
-bool Behaviour::IsInvoking() const { return !invokes_.empty(); }
+bool Behaviour::IsInvoking() const {
+    return !invokes_.empty();
+}
 
 }  // namespace sf

@@ -22,9 +22,9 @@ namespace sf {
 //   When a hierarchy comes to life at once (Instantiate, SetActive(true) on a parent, re-parenting
 //   under an active parent) objects are visited parent first, children in order, and each object
 //   runs, per component in order, Awake (if not yet) then OnEnable.
-// - Start: once, at the start of the first frame (before the fixed steps) in which the behaviour
-//   is active-and-enabled; so before its first FixedUpdate and Update. One disabled before that
-//   frame keeps its Start for when it is next enabled.
+// - Start: once, at the start of the next frame after it first became active-and-enabled (before
+//   the fixed steps), so before its first FixedUpdate and Update. Behaviours brought to life by a
+//   Start get theirs in the same frame. One disabled before then keeps its Start for its next enable.
 // - FixedUpdate / Update / LateUpdate: each frame while active-and-enabled, after Start, ordered by
 //   (ExecutionOrder(), order of first enable). One enabled during a pass joins from the next pass
 //   of that callback; one disabled during a pass is skipped from then on.
@@ -125,9 +125,9 @@ private:
     bool activeEnabled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool startQueued_ = false;
     bool destroyed_ = false;
-    unsigned listedIn_ = 0;       // callback lists this behaviour sits in
-    unsigned callbackMask_ = 0;   // captured at first enable
-    int order_ = 0;               // ExecutionOrder() captured at first enable
+    unsigned listedIn_ = 0;        // callback lists this behaviour sits in
+    unsigned callbackMask_ = 0;    // captured at first enable
+    int order_ = 0;                // ExecutionOrder() captured at first enable
     std::uint64_t enableSeq_ = 0;  // 0 until first enabled
 
     std::vector<NamedMethod> methods_;

@@ -19,10 +19,13 @@ struct KeyLess {
 
 }  // namespace
 
-void BehaviourRegistry::CallbackList::Add(Behaviour& b) { added.push_back(Entry{b.order_, b.enableSeq_, &b}); }
+void BehaviourRegistry::CallbackList::Add(Behaviour& b) {
+    added.push_back(Entry{b.order_, b.enableSeq_, &b});
+}
 
 void BehaviourRegistry::CallbackList::Remove(Behaviour& b) {
-    auto pending = std::find_if(added.begin(), added.end(), [&](const Entry& e) { return e.behaviour == &b; });
+    auto pending =
+        std::find_if(added.begin(), added.end(), [&](const Entry& e) { return e.behaviour == &b; });
     if (pending != added.end()) {
         added.erase(pending);
         return;
@@ -62,7 +65,9 @@ void BehaviourRegistry::Enable(Behaviour& b) {
     }
 }
 
-void BehaviourRegistry::Disable(Behaviour& b) { RemoveFromLists(b); }
+void BehaviourRegistry::Disable(Behaviour& b) {
+    RemoveFromLists(b);
+}
 
 void BehaviourRegistry::Forget(Behaviour& b) {
     RemoveFromLists(b);

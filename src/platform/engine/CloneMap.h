@@ -18,8 +18,7 @@ public:
     GameObject* Map(GameObject* original) const;
     Transform* Map(Transform* original) const;
     template <class T>
-        requires std::derived_from<T, Component>
-    T* Map(T* component) const {
+    requires std::derived_from<T, Component> T* Map(T* component) const {
         if (!component) return nullptr;
         Component* copy = MapComponent(component);
         return copy ? static_cast<T*>(copy) : component;

@@ -28,6 +28,8 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
     T* GetComponentInParent() const;
     bool CompareTag(std::string_view tag) const;
 

@@ -42,7 +42,9 @@ CoroutineScheduler::~CoroutineScheduler() {
     }
 }
 
-CoroutineScheduler& CoroutineScheduler::Current() { return Engine::Current().coroutines(); }
+CoroutineScheduler& CoroutineScheduler::Current() {
+    return Engine::Current().coroutines();
+}
 
 CoroutineHandle CoroutineScheduler::Start(Behaviour* owner, Coroutine routine) {
     Coroutine::Handle root = routine.Release();
@@ -107,7 +109,8 @@ Behaviour* CoroutineScheduler::OwnerOf(CoroutineHandle handle) const {
 }
 
 bool CoroutineScheduler::Valid(Ref ref) const {
-    return ref.slot < tasks_.size() && tasks_[ref.slot].alive && tasks_[ref.slot].generation == ref.generation;
+    return ref.slot < tasks_.size() && tasks_[ref.slot].alive &&
+           tasks_[ref.slot].generation == ref.generation;
 }
 
 void CoroutineScheduler::Resume(Ref ref) {
@@ -257,6 +260,8 @@ void CoroutineScheduler::ResumeAfterUpdate() {
     conditionsScratch_.clear();
 }
 
-void CoroutineScheduler::ResumeAtEndOfFrame() { ResumeFrameWaits(endOfFrame_, endOfFrameScratch_, false); }
+void CoroutineScheduler::ResumeAtEndOfFrame() {
+    ResumeFrameWaits(endOfFrame_, endOfFrameScratch_, false);
+}
 
 }  // namespace sf

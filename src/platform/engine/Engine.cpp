@@ -24,7 +24,8 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine() {
-    if (current_) throw std::logic_error("Engine: another engine is still running; only one may exist at a time");
+    if (current_)
+        throw std::logic_error("Engine: another engine is still running; only one may exist at a time");
     current_ = this;
     scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, "DontDestroyOnLoad")));
     scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, "Main")));
@@ -165,7 +166,8 @@ void Engine::DestroyAllObjects(Scene& scene) {
         std::vector<Transform*> roots = scene.roots_;
         for (Transform* root : roots) DestroyHierarchy(root->gameObject());
     }
-    if (scene.objectCount() > 0) Log::Error("UnloadScene: objects of '" + scene.name() + "' keep being recreated");
+    if (scene.objectCount() > 0)
+        Log::Error("UnloadScene: objects of '" + scene.name() + "' keep being recreated");
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -311,12 +313,14 @@ int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 
 void Engine::RemoveFrameHook(int id) {
     for (HookList& list : hooks_) {
-        auto pending = std::find_if(list.added.begin(), list.added.end(), [&](const Hook& h) { return h.id == id; });
+        auto pending =
+            std::find_if(list.added.begin(), list.added.end(), [&](const Hook& h) { return h.id == id; });
         if (pending != list.added.end()) {
             list.added.erase(pending);
             return;
         }
-        auto it = std::find_if(list.hooks.begin(), list.hooks.end(), [&](const Hook& h) { return h.id == id; });
+        auto it =
+            std::find_if(list.hooks.begin(), list.hooks.end(), [&](const Hook& h) { return h.id == id; });
         if (it == list.hooks.end()) continue;
         if (list.running) {
             it->removed = true;  // it may be the hook running right now
@@ -350,10 +354,13 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return Engine::Current().Instantiate(original, parent);
 }
 
-GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     return Engine::Current().Instantiate(original, position, rotation, parent);
 }
 
-void Destroy(GameObject& object) { Engine::Current().Destroy(object); }
+void Destroy(GameObject& object) {
+    Engine::Current().Destroy(object);
+}
 
 }  // namespace sf

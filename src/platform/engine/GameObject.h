@@ -134,18 +134,22 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool templateRoot_ = false;
-    bool building_ = false;     // a copy still being put together: stays inactive
-    bool destroying_ = false;   // on its way out: stays inactive
-    bool destroyQueued_ = false;  // waiting for the end of the frame in Engine::Destroy
-    std::size_t sceneIndex_ = 0;          // slot in the scene's object list
+    bool building_ = false;                   // a copy still being put together: stays inactive
+    bool destroying_ = false;                 // on its way out: stays inactive
+    bool destroyQueued_ = false;              // waiting for the end of the frame in Engine::Destroy
+    std::size_t sceneIndex_ = 0;              // slot in the scene's object list
     const GameObject* poolPrefab_ = nullptr;  // template it was spawned from by the pool
-    bool parked_ = false;                 // recycled into the pool, waiting for reuse
+    bool parked_ = false;                     // recycled into the pool, waiting for reuse
 };
 
 // --- Component shortcuts, defined here where GameObject is complete ---
 
-inline Transform& Component::transform() const { return gameObject_->transform(); }
-inline bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+inline bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
@@ -157,6 +161,10 @@ std::vector<T*> Component::GetComponents() const {
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInParent() const {

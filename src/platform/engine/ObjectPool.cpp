@@ -7,13 +7,16 @@
 
 namespace sf {
 
-ObjectPool& ObjectPool::Instance() { return Engine::Current().pool(); }
+ObjectPool& ObjectPool::Instance() {
+    return Engine::Current().pool();
+}
 
 GameObject* ObjectPool::Spawn(const GameObject& prefab, Transform* parent) {
     return Take(prefab, parent, nullptr, nullptr);
 }
 
-GameObject* ObjectPool::Spawn(const GameObject& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* ObjectPool::Spawn(const GameObject& prefab, Vector3 position, Quaternion rotation,
+                              Transform* parent) {
     return Take(prefab, parent, &position, &rotation);
 }
 
@@ -26,6 +29,7 @@ GameObject* ObjectPool::Take(const GameObject& prefab, Transform* parent, const 
         it->second.pop_back();
     }
     if (!object) {
+        parked_.try_emplace(&prefab);  // marks the template as one the pool copies from
         // Local values under a parent, world values without one: the same thing at the root.
         return engine.PlaceCopy(prefab, parent, position, rotation, true, &prefab);
     }
@@ -60,7 +64,9 @@ void ObjectPool::Recycle(GameObject& object) {
     parked_[object.poolPrefab_].push_back(&object);
 }
 
-bool ObjectPool::IsSpawned(const GameObject& object) const { return object.poolPrefab_ && !object.parked_; }
+bool ObjectPool::IsSpawned(const GameObject& object) const {
+    return object.poolPrefab_ && !object.parked_;
+}
 
 void ObjectPool::RecycleAll() {
     Engine& engine = Engine::Current();
@@ -85,21 +91,32 @@ void ObjectPool::Forget(GameObject& object) {
             list.erase(std::remove(list.begin(), list.end(), &object), list.end());
         }
     }
-    // A template going away: its parked copies can never be spawned again.
     if (auto it = parked_.find(&object); it != parked_.end()) {
-        for (GameObject* copy : it->second) copy->poolPrefab_ = nullptr;
         parked_.erase(it);
+        ForgetPrefab(object);
+    }
+}
+
+void ObjectPool::ForgetPrefab(const GameObject& prefab) {
+    // A template going away: its copies no longer belong to the pool, so that a later template at
+    // the same address cannot pick them up.
+    for (const auto& scene : Engine::Current().scenes_) {
+        for (const auto& object : scene->objects_) {
+            if (object->poolPrefab_ == &prefab) object->poolPrefab_ = nullptr;
+        }
     }
 }
 
 void ObjectPool::ForgetScene(Scene& scene) {
     for (auto it = parked_.begin(); it != parked_.end();) {
         auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](GameObject* o) { return &o->scene() == &scene; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](GameObject* o) { return &o->scene() == &scene; }),
+            list.end());
         if (&it->first->scene() == &scene) {
-            for (GameObject* copy : list) copy->poolPrefab_ = nullptr;
+            const GameObject* prefab = it->first;
             it = parked_.erase(it);
+            ForgetPrefab(*prefab);
         } else {
             ++it;
         }

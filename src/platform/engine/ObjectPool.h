@@ -33,13 +33,12 @@ public:
                       Transform* parent = nullptr);
     // Spawns prefabComponent's object and returns the copy's matching component.
     template <class T>
-        requires std::derived_from<T, Component>
-    T* Spawn(const T& prefabComponent, Transform* parent = nullptr) {
+    requires std::derived_from<T, Component> T* Spawn(const T& prefabComponent, Transform* parent = nullptr) {
         return Counterpart(prefabComponent, Spawn(prefabComponent.gameObject(), parent));
     }
     template <class T>
-        requires std::derived_from<T, Component>
-    T* Spawn(const T& prefabComponent, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+    requires std::derived_from<T, Component> T* Spawn(const T& prefabComponent, Vector3 position,
+                                                      Quaternion rotation, Transform* parent = nullptr) {
         return Counterpart(prefabComponent, Spawn(prefabComponent.gameObject(), position, rotation, parent));
     }
 
@@ -68,7 +67,9 @@ private:
     // Engine tells the pool about objects leaving for good.
     void Forget(GameObject& object);
     void ForgetScene(Scene& scene);
+    void ForgetPrefab(const GameObject& prefab);
 
+    // Parked copies by template; a template the pool has copied always has an entry.
     std::unordered_map<const GameObject*, std::vector<GameObject*>> parked_;
 };
 

@@ -31,8 +31,8 @@ Scene::~Scene() = default;
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     if (parent && &parent->gameObject().scene() != this) {
-        Log::Error("CreateGameObject: the parent of '" + name + "' is in another scene; created at the root of '" +
-                   name_ + "'");
+        Log::Error("CreateGameObject: the parent of '" + name +
+                   "' is in another scene; created at the root of '" + name_ + "'");
         parent = nullptr;
     }
     GameObject& object = NewObject(std::move(name));

@@ -8,11 +8,17 @@
 namespace sf {
 
 namespace {
-const TimeState& Clock() { return Engine::Current().clock(); }
-TimeState& MutableClock() { return Engine::Current().clock(); }
+const TimeState& Clock() {
+    return Engine::Current().clock();
+}
+TimeState& MutableClock() {
+    return Engine::Current().clock();
+}
 }  // namespace
 
-float Time::time() { return static_cast<float>(timeAsDouble()); }
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
 
 double Time::timeAsDouble() {
     const TimeState& c = Clock();
@@ -24,10 +30,18 @@ float Time::deltaTime() {
     return static_cast<float>(c.inFixedStep ? c.fixedDeltaTime : c.deltaTime);
 }
 
-float Time::unscaledTime() { return static_cast<float>(Clock().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(Clock().unscaledDeltaTime); }
-float Time::fixedTime() { return static_cast<float>(Clock().fixedTime); }
-float Time::fixedDeltaTime() { return static_cast<float>(Clock().fixedDeltaTime); }
+float Time::unscaledTime() {
+    return static_cast<float>(Clock().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(Clock().unscaledDeltaTime);
+}
+float Time::fixedTime() {
+    return static_cast<float>(Clock().fixedTime);
+}
+float Time::fixedDeltaTime() {
+    return static_cast<float>(Clock().fixedDeltaTime);
+}
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -37,7 +51,9 @@ void Time::SetFixedDeltaTime(float seconds) {
     MutableClock().fixedDeltaTime = seconds;
 }
 
-float Time::timeScale() { return static_cast<float>(Clock().timeScale); }
+float Time::timeScale() {
+    return static_cast<float>(Clock().timeScale);
+}
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0) || !std::isfinite(scale)) {
@@ -47,7 +63,9 @@ void Time::SetTimeScale(float scale) {
     MutableClock().timeScale = scale;
 }
 
-float Time::maximumDeltaTime() { return static_cast<float>(Clock().maximumDeltaTime); }
+float Time::maximumDeltaTime() {
+    return static_cast<float>(Clock().maximumDeltaTime);
+}
 
 void Time::SetMaximumDeltaTime(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -57,6 +75,8 @@ void Time::SetMaximumDeltaTime(float seconds) {
     MutableClock().maximumDeltaTime = seconds;
 }
 
-int Time::frameCount() { return Clock().frameCount; }
+int Time::frameCount() {
+    return Clock().frameCount;
+}
 
 }  // namespace sf

@@ -12,14 +12,17 @@ namespace {
 
 // Component-wise division; a zero scale axis maps to 0 instead of infinity.
 Vector3 DivideScale(Vector3 v, Vector3 scale) {
-    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0, scale.z != 0 ? v.z / scale.z : 0};
+    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0,
+            scale.z != 0 ? v.z / scale.z : 0};
 }
 
 }  // namespace
 
 // --- World values ---
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vector3 worldPosition) {
     localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
@@ -112,8 +115,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent) {
         if (&newParent->gameObject().scene() != &gameObject().scene()) {
-            Log::Error("SetParent: '" + gameObject().name + "' cannot move under '" + newParent->gameObject().name +
-                       "', which is in another scene");
+            Log::Error("SetParent: '" + gameObject().name + "' cannot move under '" +
+                       newParent->gameObject().name + "', which is in another scene");
             return;
         }
         if (newParent->IsChildOf(*this)) {
@@ -155,7 +158,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()));
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {

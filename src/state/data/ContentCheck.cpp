@@ -70,6 +70,7 @@ ContentReport ContentCheck::Run(const std::filesystem::path& assetRoot) {
             " campaign levels, " + std::to_string(data->goldWinLevel.gold.gold.size()) +
             " win-gold entries, " +
             std::to_string(data->dataProbabilityRollCard.probabilityRollCards.size()) + " roll offers";
+        report.designData = std::move(data);
     }
     return report;
 }

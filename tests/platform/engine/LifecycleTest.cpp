@@ -49,7 +49,8 @@ TEST_F(LifecycleTest, HierarchyComesToLifeParentFirst) {
     EXPECT_FALSE(child->activeInHierarchy());
 
     parent->SetActive(true);
-    EXPECT_THAT(Take(), ElementsAre("p1:Awake", "p1:OnEnable", "p2:Awake", "p2:OnEnable", "c:Awake", "c:OnEnable"));
+    EXPECT_THAT(Take(),
+                ElementsAre("p1:Awake", "p1:OnEnable", "p2:Awake", "p2:OnEnable", "c:Awake", "c:OnEnable"));
 
     parent->SetActive(false);
     EXPECT_THAT(Take(), ElementsAre("p1:OnDisable", "p2:OnDisable", "c:OnDisable"));
@@ -113,7 +114,8 @@ TEST_F(LifecycleTest, UpdateFollowsExecutionOrderThenFirstEnable) {
     for (const auto& e : Take()) {
         if (e.ends_with(":Update")) updates.push_back(e);
     }
-    EXPECT_THAT(updates, ElementsAre("early:Update", "zeroA:Update", "zeroB:Update", "zeroC:Update", "late:Update"));
+    EXPECT_THAT(updates,
+                ElementsAre("early:Update", "zeroA:Update", "zeroB:Update", "zeroC:Update", "late:Update"));
 }
 
 // Changes its neighbours while the Update pass runs.
@@ -166,8 +168,9 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     const std::size_t before = scene().objectCount();
 
     Frames(1);
-    EXPECT_THAT(Take(), ElementsAre("a:Start", "c:Start", "destroy asked", "a:Update", "c:Update", "a:LateUpdate",
-                                    "c:LateUpdate", "a:OnDisable", "c:OnDisable", "a:OnDestroy", "c:OnDestroy"));
+    EXPECT_THAT(Take(),
+                ElementsAre("a:Start", "c:Start", "destroy asked", "a:Update", "c:Update", "a:LateUpdate",
+                            "c:LateUpdate", "a:OnDisable", "c:OnDisable", "a:OnDestroy", "c:OnDestroy"));
     EXPECT_EQ(scene().objectCount(), before - 2);
     Frames(2);
     EXPECT_THAT(Take(), IsEmpty());
@@ -239,6 +242,27 @@ TEST_F(LifecycleTest, SceneQueries) {
     EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_NE(a->GetComponentInChildren<Recorder>(true), nullptr);
     EXPECT_EQ(shown->GetComponentInParent<Recorder>(), rec);
+}
+
+// Callbacks declared in a base between Behaviour and the ComponentOf class, or privately, still run.
+class Walker : public Behaviour {
+public:
+    int updates = 0;
+    int lateUpdates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+class Runner : public ComponentOf<Runner, Walker> {
+private:
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST_F(LifecycleTest, CallbacksOverriddenInABaseOrPrivatelyStillRun) {
+    auto* runner = scene().CreateGameObject("runner")->AddComponent<Runner>();
+    Frames(2);
+    EXPECT_EQ(runner->updates, 2);
+    EXPECT_EQ(runner->lateUpdates, 2);
 }
 
 TEST(EngineLifetime, OnlyOneEngineAtATime) {

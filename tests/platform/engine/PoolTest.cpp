@@ -65,6 +65,7 @@ protected:
     Squad* squad;
     GameObject* field;
     ObjectPool& pool = ObjectPool::Instance();
+    std::vector<std::string> events;
 };
 
 TEST_F(PoolTest, CopyCarriesTheTemplatesCurrentValuesAndRemapsReferences) {
@@ -87,7 +88,7 @@ TEST_F(PoolTest, CopyCarriesTheTemplatesCurrentValuesAndRemapsReferences) {
     EXPECT_EQ(copiedSquad->soldierParent, copy->transform().GetChild(0));
     EXPECT_EQ(copiedSquad->soldierParent->localPosition, Vector3(0, 1, 0));
     EXPECT_EQ(copiedSquad->stats, copiedStats);
-    EXPECT_EQ(copiedSquad->field, field);  // outside the copy: unchanged
+    EXPECT_EQ(copiedSquad->field, field);                              // outside the copy: unchanged
     EXPECT_EQ(squad->soldierParent, prefab->transform().GetChild(0));  // the template is untouched
 }
 
@@ -157,7 +158,6 @@ TEST_F(PoolTest, UnloadingTheSceneForgetsParkedObjects) {
 }
 
 TEST_F(PoolTest, InstantiatedHierarchyComesToLifeAsAWhole) {
-    std::vector<std::string> events;
     GameObject* proto = scene().CreateTemplate("proto");
     GameObject* child = scene().CreateGameObject("child", &proto->transform());
     GameObject* off = scene().CreateGameObject("off", &proto->transform());
