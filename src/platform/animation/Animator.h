@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/engine/ComponentOf.h"
+
+namespace sf {
+
+// Where a layer's current state stands.
+struct AnimatorStateInfo {
+    std::string name;  // empty when the layer or controller is missing
+    float normalizedTime =
+        0;             // rounds of the clip played: 0.5 halfway through the first, 1.5 into the second
+    float length = 0;  // clip length in seconds
+    bool loop = false;
+
+    bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
+};
+
+// Plays an AnimatorController: parameters, states and transitions, advanced on scaled game time in
+// Update, after the game's behaviours (so parameters set in this frame's Update act this frame).
+// Transitions switch at once (no cross-fade). An inactive animator does not advance and keeps its
+// state and parameters.
+class Animator : public ComponentOf<Animator> {
+public:
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    // Playback speed of every layer (1 normal, 0 frozen).
+    float speed = 1;
+    // Called after each advance, once per layer, for procedural poses.
+    std::function<void(int layer, const AnimatorStateInfo&)> onPose;
+
+    // Resets parameters to their defaults and each layer to its default state.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* controller() const { return controller_.get(); }
+
+    // Unknown names and names of the other type log a warning and change nothing.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    // A trigger stays set until a transition uses it or ResetTrigger.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+
+    // Jumps to `state` at once at the given normalized time. An unknown state or layer logs a
+    // warning and changes nothing.
+    void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+
+    // Advances by `seconds` of game time (times speed) and takes due transitions. Update calls it.
+    void Advance(float seconds);
+
+    // After the game's own Update.
+    int ExecutionOrder() const override { return 10000; }
+
+protected:
+    void Update() override;
+
+private:
+    struct LayerState {
+        int state = -1;  // index in the layer's states
+        float time = 0;  // seconds into the state's clip, speeds applied
+    };
+
+    int FindParameter(std::string_view name) const;
+    int FindState(int layer, std::string_view name) const;
+    bool ConditionsHold(const AnimatorTransition& transition, float normalizedTime) const;
+    void ConsumeTriggers(const AnimatorTransition& transition);
+    void TakeTransitions(int layer);
+    float NormalizedTime(int layer) const;
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<bool> values_;  // per parameter: bool value or trigger set
+    std::vector<LayerState> layers_;
+};
+
+}  // namespace sf

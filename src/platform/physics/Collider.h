@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/engine/ComponentOf.h"
+#include "platform/physics/WorldShape.h"
+
+namespace sf {
+
+class Rigidbody;
+
+// Base of the box and sphere colliders. A collider takes part in queries and contacts while it is
+// active and enabled; its world shape follows the transform (position, rotation, lossy scale).
+// Triggers are found by ray casts and overlaps but never push bodies.
+class Collider : public Behaviour {
+public:
+    bool isTrigger = false;
+    // How much of the approach speed a contact gives back (0 = dead stop, 1 = full bounce). A
+    // contact uses the average of its two colliders.
+    float bounciness = 0;
+    // Coulomb friction coefficient; a contact uses the average of its two colliders.
+    float friction = 0.6f;
+
+    // The rigid body on this object or the nearest parent, or nullptr for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    virtual WorldShape worldShape() const = 0;
+    // Nearest point of the collider to `position` (the point itself when inside).
+    Vector3 ClosestPoint(Vector3 position) const { return worldShape().ClosestPoint(position); }
+
+    ~Collider() override;
+
+protected:
+    Collider() = default;
+    Collider(const Collider& other);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsRegistry;
+    int registryIndex_ = -1;  // slot among the registered colliders, -1 when not registered
+};
+
+// A box of `size` around `center`, both in the object's local space.
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    Vector3 center;
+    Vector3 size{1, 1, 1};
+
+    WorldShape worldShape() const override;
+};
+
+// A sphere of `radius` around `center` (local); the radius scales with the largest axis of the
+// lossy scale.
+class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+public:
+    Vector3 center;
+    float radius = 0.5f;
+
+    WorldShape worldShape() const override;
+};
+
+}  // namespace sf

@@ -1,0 +1,73 @@
+#include "platform/physics/Physics.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsRegistry.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sf {
+
+namespace {
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance < 0) return false;
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero()) return false;
+
+    Collider* nearest = nullptr;
+    float nearestDistance = maxDistance;
+    Vector3 nearestNormal;
+    for (Collider* c : PhysicsRegistry::colliders()) {
+        if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
+        float distance = 0;
+        Vector3 normal;
+        if (!c->worldShape().Raycast(origin, dir, nearestDistance, distance, normal)) continue;
+        // Ties keep the earlier collider, so results do not depend on float noise in the order.
+        if (nearest && distance >= nearestDistance) continue;
+        nearest = c;
+        nearestDistance = distance;
+        nearestNormal = normal;
+    }
+    if (!nearest) return false;
+    hit.point = origin + dir * nearestDistance;
+    hit.normal = nearestNormal;
+    hit.distance = nearestDistance;
+    hit.collider = nearest;
+    Rigidbody* body = nearest->attachedRigidbody();
+    hit.transform = body ? &body->transform() : &nearest->transform();
+    return true;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+    RaycastHit ignored;
+    return Raycast(ray.origin, ray.direction, ignored, maxDistance, layerMask);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask) {
+    std::vector<Collider*> found;
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0) return found;
+    for (Collider* c : PhysicsRegistry::colliders()) {
+        if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
+        if (c->worldShape().OverlapsSphere(center, radius)) found.push_back(c);
+    }
+    return found;
+}
+
+Vector3 Physics::gravity() {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world ? world->gravity : kDefaultGravity;
+}
+
+}  // namespace sf

@@ -1,0 +1,300 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsRegistry.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sf {
+
+PhysicsWorld* PhysicsWorld::current_ = nullptr;
+
+namespace {
+
+constexpr float kSlop = 0.005f;          // penetration left alone, so resting contacts stay found
+constexpr float kCorrection = 0.4f;      // share of the remaining penetration removed per step
+constexpr float kContactOffset = 0.01f;  // contacts are made this far before the surfaces meet
+
+struct StaticShape {
+    WorldShape shape;
+    float bound;
+    int layer;
+    float bounciness;
+    float friction;
+};
+
+struct Contact {
+    Vector3 point;
+    Vector3 normal;   // from the static shape towards the body
+    float depth = 0;  // penetration; negative for a gap still to close
+    float bounciness = 0;
+    float friction = 0;
+    Vector3 r;             // from the body's centre to the point
+    float normalMass = 0;  // inverse effective mass along the normal
+    float target = 0;      // wanted normal speed after the solve
+    float normalImpulse = 0;
+    Vector3 frictionImpulse;
+};
+
+inline Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The motion of one dynamic body during a step. The rotation does not change while contacts are
+// solved, so the world inverse inertia is worked out once as a matrix.
+struct BodyState {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 velocity;
+    Vector3 angularVelocity;
+    float inverseMass = 0;
+    Vector3 inverseInertiaRows[3];  // world inverse inertia, row by row
+
+    void SetInverseInertia(Vector3 bodyAxes) {
+        // R * diag * R^T, built from the rotated unit axes.
+        Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
+                           rotation * Vector3::forward()};
+        for (int row = 0; row < 3; ++row) {
+            Vector3 r;
+            for (int col = 0; col < 3; ++col) {
+                float sum = 0;
+                for (int k = 0; k < 3; ++k) sum += axes[k][row] * bodyAxes[k] * axes[k][col];
+                r[col] = sum;
+            }
+            inverseInertiaRows[row] = r;
+        }
+    }
+    Vector3 InverseInertiaTimes(Vector3 v) const {
+        return {Dot(inverseInertiaRows[0], v), Dot(inverseInertiaRows[1], v), Dot(inverseInertiaRows[2], v)};
+    }
+    Vector3 PointVelocity(Vector3 r) const { return velocity + Cross(angularVelocity, r); }
+    void ApplyImpulse(Vector3 impulse, Vector3 r) {
+        velocity += impulse * inverseMass;
+        angularVelocity += InverseInertiaTimes(Cross(r, impulse));
+    }
+    // Inverse of the effective mass along `direction` at offset r from the centre.
+    float InverseMassAlong(Vector3 direction, Vector3 r) const {
+        return inverseMass + Dot(direction, Cross(InverseInertiaTimes(Cross(r, direction)), r));
+    }
+};
+
+Vector3 SafeInverse(Vector3 v) {
+    auto inv = [](float f) { return f > 1e-12f ? 1.f / f : 0.f; };
+    return {inv(v.x), inv(v.y), inv(v.z)};
+}
+
+void AddContact(std::vector<Contact>& out, const StaticShape& s, float bounciness, float friction,
+                Vector3 point, Vector3 normal, float depth) {
+    Contact c;
+    c.point = point;
+    c.normal = normal;
+    c.depth = depth;
+    c.bounciness = (bounciness + s.bounciness) * 0.5f;
+    c.friction = (friction + s.friction) * 0.5f;
+    out.push_back(c);
+}
+
+// A point of the body (a box corner) against a static shape.
+void PointContact(std::vector<Contact>& out, const StaticShape& s, float bounciness, float friction,
+                  Vector3 p, float margin) {
+    if (s.shape.Contains(p)) {
+        Vector3 n;
+        float depth = 0;
+        s.shape.NearestExit(p, n, depth);
+        AddContact(out, s, bounciness, friction, p, n, depth);
+        return;
+    }
+    Vector3 q = s.shape.ClosestPoint(p);
+    float gap = (p - q).magnitude();
+    if (gap < margin && gap > 1e-7f) AddContact(out, s, bounciness, friction, p, (p - q) / gap, -gap);
+}
+
+void SphereContact(std::vector<Contact>& out, const StaticShape& s, float bounciness, float friction,
+                   const WorldShape& sphere, float margin) {
+    Vector3 c = sphere.center;
+    Vector3 q = s.shape.ClosestPoint(c);
+    Vector3 off = c - q;
+    float length = off.magnitude();
+    Vector3 n;
+    float depth = 0;
+    if (length < 1e-6f) {
+        s.shape.NearestExit(c, n, depth);  // centre inside the static shape
+        depth += sphere.radius;
+    } else {
+        n = off / length;
+        depth = sphere.radius - length;
+        if (depth <= -margin) return;
+    }
+    AddContact(out, s, bounciness, friction, c - n * sphere.radius, n, depth);
+}
+
+void FindContacts(std::vector<Contact>& out, const Collider& c, const WorldShape& shape,
+                  const std::vector<StaticShape>& statics, const PhysicsWorld& world, float margin) {
+    float bound = shape.BoundingRadius();
+    Vector3 corners[8];
+    if (shape.kind == WorldShape::Kind::Box) shape.Corners(corners);
+    for (const StaticShape& s : statics) {
+        if (world.GetIgnoreLayerCollision(c.gameObject().layer, s.layer)) continue;
+        float reach = bound + s.bound + margin;
+        if ((shape.center - s.shape.center).sqrMagnitude() > reach * reach) continue;
+        if (shape.kind == WorldShape::Kind::Sphere) {
+            SphereContact(out, s, c.bounciness, c.friction, shape, margin);
+        } else {
+            for (Vector3 p : corners) PointContact(out, s, c.bounciness, c.friction, p, margin);
+        }
+    }
+}
+
+void SolveNormal(BodyState& b, Contact& c) {
+    if (c.normalMass <= 0) return;
+    float vn = Dot(b.PointVelocity(c.r), c.normal);
+    float total = std::max(c.normalImpulse + (c.target - vn) / c.normalMass, 0.f);
+    float delta = total - c.normalImpulse;
+    c.normalImpulse = total;
+    b.ApplyImpulse(c.normal * delta, c.r);
+}
+
+void SolveFriction(BodyState& b, Contact& c) {
+    Vector3 v = b.PointVelocity(c.r);
+    Vector3 tangential = v - c.normal * Dot(v, c.normal);
+    float speed = tangential.magnitude();
+    if (speed < 1e-7f) return;
+    Vector3 t = tangential / speed;
+    float k = b.InverseMassAlong(t, c.r);
+    if (k <= 0) return;
+    Vector3 total =
+        Vector3::ClampMagnitude(c.frictionImpulse - t * (speed / k), c.friction * c.normalImpulse);
+    Vector3 delta = total - c.frictionImpulse;
+    c.frictionImpulse = total;
+    b.ApplyImpulse(delta, c.r);
+}
+
+Quaternion Integrate(Quaternion q, Vector3 w, float dt) {
+    Quaternion spin(w.x * dt * 0.5f, w.y * dt * 0.5f, w.z * dt * 0.5f, 0);
+    Quaternion d = spin * q;
+    return Quaternion(q.x + d.x, q.y + d.y, q.z + d.z, q.w + d.w).normalized();
+}
+
+bool IsDynamic(const Rigidbody* body) {
+    return body && !body->isKinematic && body->isActiveAndEnabled();
+}
+
+std::vector<StaticShape> GatherStatics() {
+    std::vector<StaticShape> statics;
+    for (Collider* c : PhysicsRegistry::colliders()) {
+        if (c->isTrigger || IsDynamic(c->attachedRigidbody())) continue;
+        WorldShape shape = c->worldShape();
+        statics.push_back({shape, shape.BoundingRadius(), c->gameObject().layer, c->bounciness, c->friction});
+    }
+    return statics;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+    if (current_) throw std::logic_error("PhysicsWorld: a world already exists for this engine");
+    current_ = this;
+    hookId_ = engine.AddFrameHook(FramePhase::FixedStep,
+                                  [this] { Simulate(static_cast<float>(engine_->clock().fixedDeltaTime)); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The engine may already be gone when the composition tears down in the other order.
+    if (Engine::Exists() && &Engine::Current() == engine_) engine_->RemoveFrameHook(hookId_);
+    current_ = nullptr;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return;
+    auto bitA = 1u << a, bitB = 1u << b;
+    auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    if (ignore) {
+        ignoredLayers_[ia] |= bitB;
+        ignoredLayers_[ib] |= bitA;
+    } else {
+        ignoredLayers_[ia] &= ~bitB;
+        ignoredLayers_[ib] &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return false;
+    return (ignoredLayers_[static_cast<std::size_t>(a)] & (1u << b)) != 0;
+}
+
+void PhysicsWorld::Simulate(float dt) {
+    if (!(dt > 0)) return;
+    std::vector<Rigidbody*> dynamic;
+    for (Rigidbody* b : PhysicsRegistry::bodies()) {
+        if (!b->isKinematic) dynamic.push_back(b);
+    }
+    if (dynamic.empty()) return;
+    const std::vector<StaticShape> statics = GatherStatics();
+    std::vector<Contact> contacts;
+
+    for (Rigidbody* body : dynamic) {
+        Transform& t = body->transform();
+        BodyState b;
+        b.position = t.position();
+        b.rotation = t.rotation();
+        b.velocity = body->velocity;
+        b.angularVelocity = body->angularVelocity;
+        b.inverseMass = body->inverseMass();
+        b.SetInverseInertia(SafeInverse(body->inertiaTensor()));
+
+        b.velocity +=
+            (body->useGravity ? gravity : Vector3::zero()) * dt + body->force_ * (b.inverseMass * dt);
+        b.angularVelocity += b.InverseInertiaTimes(body->torque_) * dt;
+        b.velocity *= std::max(0.f, 1 - body->drag * dt);
+        b.angularVelocity *= std::max(0.f, 1 - body->angularDrag * dt);
+        body->force_ = body->torque_ = Vector3::zero();
+
+        contacts.clear();
+        float margin = b.velocity.magnitude() * dt + kContactOffset;
+        for (Collider* c : body->gameObject().GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger || !c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
+            FindContacts(contacts, *c, c->worldShape(), statics, *this, margin);
+        }
+
+        for (Contact& c : contacts) {
+            c.r = c.point - b.position;
+            c.normalMass = b.InverseMassAlong(c.normal, c.r);
+            float vn = Dot(b.PointVelocity(c.r), c.normal);
+            bool reaches = c.depth >= 0 || vn * dt < c.depth;
+            if (reaches && vn < -bounceThreshold) {
+                c.target = -c.bounciness * vn;
+            } else if (c.depth < 0) {
+                c.target = c.depth / dt;  // may close the gap, no more
+            }
+        }
+        for (int i = 0; i < solverIterations; ++i) {
+            for (Contact& c : contacts) {
+                SolveNormal(b, c);
+                SolveFriction(b, c);
+            }
+        }
+
+        b.angularVelocity = Vector3::ClampMagnitude(b.angularVelocity, body->maxAngularVelocity);
+        Vector3 push;
+        for (const Contact& c : contacts) {
+            float wanted = (c.depth - kSlop) * kCorrection;
+            float already = Vector3::Dot(push, c.normal);
+            if (wanted > already) push += c.normal * (wanted - already);
+        }
+        t.SetPosition(b.position + b.velocity * dt + push);
+        t.SetRotation(Integrate(b.rotation, b.angularVelocity, dt));
+        body->velocity = b.velocity;
+        body->angularVelocity = b.angularVelocity;
+    }
+}
+
+}  // namespace sf
