@@ -1,21 +1,87 @@
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <iomanip>
+#include <sstream>
 
+#include "platform/core/Json.h"
+#include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "state/GameController.h"
+#include "state/data/ContentCheck.h"
 
 namespace sf {
+
+namespace {
+
+std::string Plural(std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string StateLine(const GameController& controller) {
+    return "level " + std::to_string(controller.LevelPlay()) + ", " + std::to_string(controller.Gold()) +
+           " gold, " + Plural(controller.dataUserDisposeTroop.disposeSoliders.size(), "card") +
+           " in the arrangement";
+}
+
+Json ToJson(const BattleOutcome& o) {
+    Json j;
+    j["level"] = o.level;
+    j["record"] = o.record;
+    j["difficulty"] = o.difficulty;
+    j["kind"] = o.kind;
+    j["result"] = o.result;
+    j["battleSeconds"] = o.battleSeconds;
+    j["frames"] = o.frames;
+    j["player"] = {{"start", o.playerStart}, {"left", o.playerLeft}};
+    j["enemy"] = {{"start", o.enemyStart}, {"left", o.enemyLeft}};
+    j["levelAfter"] = o.levelAfter;
+    return j;
+}
+
+std::string Summary(const BattleOutcome& o) {
+    std::ostringstream line;
+    line << o.result << " on record " << o.record << " (" << o.kind << ", difficulty " << o.difficulty
+         << ") after " << std::fixed << std::setprecision(2) << o.battleSeconds << " s, "
+         << Plural(static_cast<size_t>(o.frames), "frame") << "; player " << o.playerLeft << "/"
+         << o.playerStart << " left, enemy " << o.enemyLeft << "/" << o.enemyStart << " left; level now "
+         << o.levelAfter;
+    return line.str();
+}
+
+}  // namespace
 
 void SimCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
     app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
     app.add_option("--seed", options.seed, "Seed of the random source; the same seed replays the same run");
-    app.add_option("--frames", options.frames, "Fixed frames of 1/60 s to step (default 1)")
+    app.add_option("--frames", options.frames, "Only step this many fixed frames of 1/60 s, no battle")
         ->check(CLI::PositiveNumber);
+    app.add_option("--level", options.level, "Campaign level to fight (saved before the battle)")
+        ->check(CLI::PositiveNumber);
+    app.add_option(
+        "--army", options.army,
+        "Replace the arrangement before the battle: cards bag_kind_level_cell_lock joined by commas");
+    app.add_option("--max-seconds", options.maxSeconds, "Game seconds before the battle counts as a timeout")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--json", options.json, "Print the outcome as one JSON object");
 }
 
 int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    // A bad army is refused before the save is touched.
+    std::optional<std::vector<std::shared_ptr<DisposeSolider>>> army;
+    if (options.army) {
+        ContentReport report = ContentCheck::Run(options.assetRoot);
+        if (report.designData) {
+            std::string why;
+            army = BattleSim::ParseArmy(*options.army, *report.designData, why);
+            if (!army) {
+                err << "sim: --army: " << why << '\n';
+                return 2;
+            }
+        }
+    }
+
     std::vector<std::string> errors;
     std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(
         GameRuntime::Options{options.assetRoot, options.saveDir, options.seed, {}}, errors);
@@ -23,14 +89,26 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         for (const std::string& line : errors) err << line << '\n';
         return 1;
     }
-    runtime->StepFrames(options.frames);
 
-    const GameController& controller = runtime->gameController();
-    out << "sim: " << options.frames << " frame" << (options.frames == 1 ? "" : "s") << " at level "
-        << controller.LevelPlay() << ", " << controller.Gold() << " gold, "
-        << controller.dataUserDisposeTroop.disposeSoliders.size() << " card"
-        << (controller.dataUserDisposeTroop.disposeSoliders.size() == 1 ? "" : "s")
-        << " in the arrangement\n";
+    if (options.frames) {
+        runtime->StepFrames(*options.frames);
+        out << "sim: " << Plural(static_cast<size_t>(*options.frames), "frame") << " at "
+            << StateLine(runtime->gameController()) << '\n';
+        return 0;
+    }
+
+    std::string why;
+    if (!BattleSim::LoadGame(*runtime, options.level, army, why)) {
+        err << "sim: " << why << '\n';
+        return 1;
+    }
+    const std::string before = StateLine(runtime->gameController());
+    const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
+    if (options.json) {
+        out << ToJson(outcome).dump() << '\n';
+    } else {
+        out << "sim: " << before << "; " << Summary(outcome) << '\n';
+    }
     return 0;
 }
 

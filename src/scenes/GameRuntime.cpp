@@ -3,11 +3,25 @@
 #include <random>
 #include <utility>
 
+#include "battle/Manager.h"
 #include "platform/core/Random.h"
+#include "platform/loading/SceneLoader.h"
+#include "platform/navigation/CrowdAgent.h"
+#include "platform/navigation/PathService.h"
+#include "platform/navigation/Seeker.h"
+#include "platform/physics/Collider.h"
 #include "platform/system/Device.h"
+#include "scenes/GameScene.h"
+#include "scenes/LoadingManager.h"
+#include "scenes/LoadingWidgets.h"
+#include "scenes/UnitClasses.h"
+#include "scenes/WeaponTemplates.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
-#include "units/CharacterInfo.h"
+#include "units/Character.h"
+#include "units/CharacterAnimation.h"
+#include "units/RVOAgentMovement.h"
+#include "units/TroopInfo.h"
 
 namespace sf {
 
@@ -15,7 +29,8 @@ namespace {
 
 constexpr const char* kProtectedKeySetting = "save.protectedKey";
 
-std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot, std::vector<std::string>& errors) {
+std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot,
+                                     std::vector<std::string>& errors) {
     std::string error;
     std::optional<Settings> settings = Settings::Load(assetRoot / "settings.json", &error);
     if (!settings) errors.push_back(error);
@@ -26,8 +41,11 @@ std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot, std
 
 std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::vector<std::string>& errors) {
     ContentReport report = ContentCheck::Run(options.assetRoot);
+    std::optional<FieldLayout> layout = FieldLayoutLoader::Load(options.assetRoot, report.errors);
+    std::vector<SoldierTemplateExtra> extras =
+        FieldLayoutLoader::LoadTemplateExtras(options.assetRoot, report.errors);
     for (const DataError& error : report.errors) errors.push_back(error.ToString());
-    if (!report.errors.empty()) return nullptr;
+    if (!report.errors.empty() || !layout) return nullptr;
 
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
@@ -35,10 +53,12 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     if (!stores) return nullptr;
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
-    std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*report.designData),
-                                                         std::move(stores),
-                                                         TextResources(options.assetRoot / "text")));
-    runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode() : options.systemLanguage);
+    std::unique_ptr<GameRuntime> runtime(
+        new GameRuntime(std::move(*settings), std::move(*report.designData), std::move(*layout),
+                        std::move(extras), std::move(stores), TextResources(options.assetRoot / "text")));
+    runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
+                                                                 : options.systemLanguage);
+    runtime->BuildLoadingScene();
     return runtime;
 }
 
@@ -49,11 +69,13 @@ std::unique_ptr<SaveStores> GameRuntime::OpenSave(const std::filesystem::path& a
     return settings ? OpenSave(*settings, saveDir, errors) : nullptr;
 }
 
-std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings, const std::filesystem::path& saveDir,
+std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings,
+                                                  const std::filesystem::path& saveDir,
                                                   std::vector<std::string>& errors) {
     const std::string key = settings.GetString(kProtectedKeySetting);
     if (key.empty()) {
-        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) + "\" is missing or empty");
+        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) +
+                         "\" is missing or empty");
         return nullptr;
     }
     try {
@@ -64,14 +86,23 @@ std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings, cons
     }
 }
 
-GameRuntime::GameRuntime(Settings settings, DesignData designData, std::unique_ptr<SaveStores> stores,
+GameRuntime::GameRuntime(Settings settings, DesignData designData, FieldLayout layout,
+                         std::vector<SoldierTemplateExtra> templateExtras, std::unique_ptr<SaveStores> stores,
                          TextResources texts)
     : settings_(std::move(settings)),
       designData_(std::move(designData)),
+      layout_(std::move(layout)),
+      templateExtras_(std::move(templateExtras)),
       stores_(std::move(stores)),
       texts_(std::move(texts)) {}
 
-void GameRuntime::StepFrames(int frames) { engine_.StepFrames(frames, 1.f / 60); }
+void GameRuntime::StepFrames(int frames) {
+    engine_.StepFrames(frames, 1.f / 60);
+}
+
+Manager* GameRuntime::manager() const {
+    return Manager::instance;
+}
 
 void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     Scene& scene = engine_.persistentScene();
@@ -82,6 +113,12 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     holder->SetActive(false);
     controller_ = holder->AddComponent<GameController>();
     controller_->troopPrefabs = BuildSoldierTemplates(scene);
+    controller_->squadPrefab = GameScene::BuildSquadTemplate(scene, layout_);
+    controller_->layerSquad = 1 << GameScene::kLayerSquad;
+    controller_->layerGroundUnit = 1 << GameScene::kLayerGroundUnit;
+    controller_->layerGround = 1 << GameScene::kLayerGround;
+    controller_->layerObstacle = 1 << GameScene::kLayerObstacle;
+    controller_->layerSoldier = 1 << GameScene::kLayerSoldier;
     controller_->scriptableDataLevelCampaign = &designData_.dataLevelCampaign;
     controller_->scriptableDataUpgradeSoldier = &designData_.dataUpgradeSoldier;
     controller_->scriptableInfoGeneralSoldier = &designData_.infoGeneralSoldier;
@@ -96,16 +133,62 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
 
 std::vector<GameObject*> GameRuntime::BuildSoldierTemplates(Scene& scene) {
     std::vector<GameObject*> templates;
+    WeaponTemplates weapons(scene);
     const auto& kinds = designData_.infoGeneralSoldier.dataCharacters;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         const SoldierTemplateSetting& setting = designData_.soldierTemplates.templates[kind];
+        const SoldierTemplateExtra extra =
+            kind < templateExtras_.size() ? templateExtras_[kind] : SoldierTemplateExtra{};
         GameObject* troop = scene.CreateTemplate(kinds[kind].name);
-        auto* info = troop->AddComponent<CharacterInfo>();
+        troop->layer = GameScene::kLayerSoldier;
+        auto* info = troop->AddComponent<TroopInfo>();
         info->Role = setting.role;
         info->RangeAttack = setting.rangeAttack;
+        info->SizeCharacter = extra.sizeCharacter;
+        // A kind whose behaviour is not built yet keeps a template without one; spawning reports it.
+        if (AddUnitBehaviour(*troop, setting.className, weapons.Get(extra.weapon))) {
+            troop->GetComponent<Character>()->timeAttack = extra.timeAttack;
+            troop->AddComponent<CharacterAnimation>();
+            auto* movement = troop->AddComponent<RVOAgentMovement>();
+            movement->groundMask = 1 << GameScene::kLayerGround;
+            troop->AddComponent<CrowdAgent>()->radius = extra.agentRadius;
+            troop->AddComponent<Seeker>();
+        }
+        auto* body = troop->AddComponent<SphereCollider>();
+        body->radius = extra.sizeCharacter;
+        body->center = Vector3(0, extra.sizeCharacter, 0);
         templates.push_back(troop);
     }
     return templates;
+}
+
+void GameRuntime::BuildLoadingScene() {
+    Scene& loading = engine_.activeScene();
+
+    // The path graph outlives the loading scene: the game scene's units walk on it.
+    GameObject* navigation = loading.CreateGameObject("PathService");
+    navigation->SetActive(false);
+    pathService_ = navigation->AddComponent<PathService>();
+    pathService_->groundCenter = layout_.ground.center;
+    pathService_->groundSize = layout_.ground.size;
+    engine_.DontDestroyOnLoad(*navigation);
+    navigation->SetActive(true);
+
+    GameObject* screen = loading.CreateGameObject("Loading");
+    screen->SetActive(false);
+    auto* loader = screen->AddComponent<LoadingManager>();
+    loader->loadingImg =
+        loading.CreateGameObject("LoadingImg", &screen->transform())->AddComponent<FillImage>();
+    loader->loadingTxt =
+        loading.CreateGameObject("LoadingTxt", &screen->transform())->AddComponent<TextLabel>();
+    loader->pathService = pathService_;
+    screen->SetActive(true);
+
+    SceneRecipe game;
+    game.name = "Game";
+    game.steps.push_back(
+        [this](Scene& scene, Transform& staging) { GameScene::Build(scene, staging, layout_); });
+    SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }
 
 }  // namespace sf

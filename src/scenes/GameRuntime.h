@@ -11,14 +11,18 @@
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/SaveStores.h"
+#include "scenes/FieldLayout.h"
 #include "state/data/DesignData.h"
 
 namespace sf {
 
 class GameController;
+class Manager;
+class PathService;
 
-// One run of the game: the content, the save, the engine and the persistent scene with the game
-// controller and one soldier template per kind. This is where the pieces meet; nothing else wires them.
+// One run of the game: the content, the save, the engine, the persistent scene with the game
+// controller, the soldier and squad templates and the path graph, and the loading scene that loads
+// the game scene (build index 1). This is where the pieces meet; nothing else wires them.
 class GameRuntime {
 public:
     struct Options {
@@ -42,24 +46,34 @@ public:
     SaveStores& stores() { return *stores_; }
     GameController& gameController() { return *controller_; }
     const DesignData& designData() const { return designData_; }
+    const FieldLayout& fieldLayout() const { return layout_; }
+    // The battle manager once the game scene has come to life, else nullptr.
+    Manager* manager() const;
+    PathService* pathService() const { return pathService_; }
 
     // Steps fixed frames of 1/60 s; the first frame runs the game controller's start-up.
     void StepFrames(int frames);
 
 private:
-    static std::unique_ptr<SaveStores> OpenSave(const Settings& settings, const std::filesystem::path& saveDir,
+    static std::unique_ptr<SaveStores> OpenSave(const Settings& settings,
+                                                const std::filesystem::path& saveDir,
                                                 std::vector<std::string>& errors);
-    GameRuntime(Settings settings, DesignData designData, std::unique_ptr<SaveStores> stores,
+    GameRuntime(Settings settings, DesignData designData, FieldLayout layout,
+                std::vector<SoldierTemplateExtra> templateExtras, std::unique_ptr<SaveStores> stores,
                 TextResources texts);
     void BuildPersistentScene(const std::string& systemLanguage);
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
+    void BuildLoadingScene();
 
     Settings settings_;
     DesignData designData_;
+    FieldLayout layout_;
+    std::vector<SoldierTemplateExtra> templateExtras_;
     std::unique_ptr<SaveStores> stores_;
     TextResources texts_;
     Engine engine_;
     GameController* controller_ = nullptr;
+    PathService* pathService_ = nullptr;
 };
 
 }  // namespace sf

@@ -36,8 +36,8 @@ std::string Slurp(const std::filesystem::path& file) {
 class CommandLineTest : public ::testing::Test {
 protected:
     Outcome Squadforge(const std::vector<std::string>& args, const std::string& environment = "LANG=C") {
-        std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " +
-                              Quote(SQUADFORGE_BINARY);
+        std::string command =
+            "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " + Quote(SQUADFORGE_BINARY);
         for (const std::string& arg : args) command += " " + Quote(arg);
         const auto out = scratch.path() / "out.txt";
         const auto err = scratch.path() / "err.txt";
@@ -82,6 +82,79 @@ TEST_F(CommandLineTest, SimStepsTheFramesAsked) {
     EXPECT_EQ(Dump()["Language"], 0);
 }
 
+TEST_F(CommandLineTest, SimRunsAWholeBattleOfEachLevelKind) {
+    struct Case {
+        int level;
+        const char* kind;  // nullptr: drawn by the seed
+    };
+    const Case cases[] = {{1, "plain"}, {3, "barrier"}, {8, "watchTowers"}, {10, "tower"}, {101, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        testing::ScratchDir fresh;
+        Outcome sim = Squadforge({"sim", "--save-dir", fresh.path().string(), "--seed", "5", "--level",
+                                  std::to_string(c.level), "--json"});
+        ASSERT_EQ(sim.status, 0) << sim.err;
+        Json outcome = Json::parse(sim.out);
+        EXPECT_EQ(outcome["level"], c.level);
+        const std::string kind = outcome["kind"];
+        if (c.kind) {
+            EXPECT_EQ(kind, c.kind);
+        }
+        EXPECT_TRUE(kind == "plain" || kind == "barrier" || kind == "watchTowers" || kind == "tower") << kind;
+        const std::string result = outcome["result"];
+        EXPECT_TRUE(result == "win" || result == "lose") << result;
+        EXPECT_EQ(outcome["levelAfter"], result == "win" ? c.level + 1 : c.level);
+        EXPECT_EQ(outcome["player"]["start"], 1);  // the first-play card
+        EXPECT_EQ(result == "win" ? outcome["enemy"]["left"] : outcome["player"]["left"], 0);
+        // The end screen opens 3.1 s after the end; frames count from the fight button at 1/60 s.
+        const double seconds = outcome["battleSeconds"];
+        EXPECT_GT(seconds, 0);
+        EXPECT_GE(static_cast<int>(outcome["frames"]), static_cast<int>((seconds + 3.1) * 60));
+        if (c.level <= 100) {
+            EXPECT_EQ(outcome["record"], c.level - 1);
+            EXPECT_EQ(outcome["difficulty"], 1.0);
+        } else {
+            EXPECT_GT(static_cast<double>(outcome["difficulty"]), 1.0);
+        }
+    }
+}
+
+TEST_F(CommandLineTest, SimOfTheSameSeedSaveAndDataIsTheSame) {
+    std::vector<std::string> outputs;
+    for (int run = 0; run < 2; ++run) {
+        testing::ScratchDir fresh;
+        Outcome sim = Squadforge({"sim", "--save-dir", fresh.path().string(), "--seed", "11", "--level",
+                                  "102", "--army", "1_0_4_3_0,2_3_3_10_0,3_5_2_17_0", "--json"});
+        ASSERT_EQ(sim.status, 0) << sim.err;
+        outputs.push_back(sim.out);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+TEST_F(CommandLineTest, SimTakesTheArmyAndStopsAtTheTimeLimit) {
+    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--seed", "2", "--army",
+                              "4_0_2_10_0,9_3_1_-1_1", "--max-seconds", "1"});
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    EXPECT_NE(sim.out.find("timeout"), std::string::npos) << sim.out;
+    EXPECT_NE(sim.out.find("2 cards"), std::string::npos) << sim.out;
+    Json saved = Dump()["DisposeSolider"];
+    std::vector<std::string> cards(saved.begin(), saved.end());
+    std::sort(cards.begin(), cards.end());
+    EXPECT_EQ(cards, (std::vector<std::string>{"4_0_2_10_0", "9_3_1_-1_1"}));
+}
+
+TEST_F(CommandLineTest, SimRefusesABadArmyAndSavesNothing) {
+    const char* armies[] = {"3_0_1",     "1_0_1_3_0,x", "1_99_1_3_0",          "1_0_16_3_0",
+                            "1_0_0_3_0", "1_0_1_49_0",  "1_0_1_3_0,1_2_1_4_0", "1_0_1_3_0,2_2_1_3_0"};
+    for (const char* army : armies) {
+        Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--army", army});
+        EXPECT_EQ(sim.status, 2) << army;
+        EXPECT_NE(sim.err.find("--army"), std::string::npos) << sim.err;
+        EXPECT_TRUE(sim.out.empty()) << sim.out;
+    }
+    EXPECT_EQ(Dump(), Json::object());
+}
+
 TEST_F(CommandLineTest, PrefsSetGetAndReset) {
     struct Case {
         std::vector<std::string> set;
@@ -93,7 +166,8 @@ TEST_F(CommandLineTest, PrefsSetGetAndReset) {
         {{"LevelSpeed", "12.5", "--type", "float"}, "LevelSpeed", 12.5},
         {{"Note", "a_b c", "--type", "string"}, "Note", "a_b c"},
         {{"ActiveTutorial", "1,0,1", "--type", "int-array"}, "ActiveTutorial", Json::array({1, 0, 1})},
-        {{"DisposeSolider", "0_0_1_3_0,5_2_1_-1_0", "--type", "string-array"}, "DisposeSolider",
+        {{"DisposeSolider", "0_0_1_3_0,5_2_1_-1_0", "--type", "string-array"},
+         "DisposeSolider",
          Json::array({"0_0_1_3_0", "5_2_1_-1_0"})},
         {{"ActiveUnlockSoldier", "", "--type", "int-array"}, "ActiveUnlockSoldier", Json::array()},
     };
@@ -150,7 +224,8 @@ TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesEachProblem) {
     EXPECT_EQ(broken.out.rfind("text/DataMapGeneration.json: ", 0), 0u) << broken.out;
 
     // The game refuses to start on the same data, with the same lines.
-    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--data-dir", assets.path().string()});
+    Outcome sim =
+        Squadforge({"sim", "--save-dir", save.path().string(), "--data-dir", assets.path().string()});
     EXPECT_EQ(sim.status, 1);
     EXPECT_EQ(sim.err, broken.out);
 }

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace sf {
 
@@ -50,8 +52,18 @@ SaveDatabase::SaveDatabase(const std::filesystem::path& file) : file_(file) {
 }
 
 void SaveDatabase::SetUp() {
+    // Two processes opening one new save at once race for the switch to the write-ahead log, and
+    // that lock does not wait on the busy handler: try again for as long as a busy write would wait.
     std::string error;
-    if (!Execute(kSetUp, &error)) throw SaveError(Describe(file_, "cannot be set up: " + error));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!Execute(kSetUp, &error)) {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        if (!busy || std::chrono::steady_clock::now() >= deadline) {
+            throw SaveError(Describe(file_, "cannot be set up: " + error));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     Query version = Prepare("PRAGMA user_version");
     const int stored = version.Next() == Step::Row ? static_cast<int>(version.Int(0)) : 0;
     if (stored > kSchemaVersion) {

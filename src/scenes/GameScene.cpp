@@ -1,0 +1,166 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+
+#include "army/CellSprite.h"
+#include "army/GroundController.h"
+#include "army/GroundUnit.h"
+#include "battle/EnvironmentManager.h"
+#include "battle/Manager.h"
+#include "battle/SquadController.h"
+#include "platform/engine/Scene.h"
+#include "platform/math/Quaternion.h"
+#include "platform/navigation/NavObstacle.h"
+#include "platform/navigation/PathService.h"
+#include "platform/physics/Collider.h"
+#include "units/Tower.h"
+
+namespace sf {
+
+namespace {
+
+GameObject* Child(Scene& scene, const std::string& name, Transform& parent, Vector3 localPosition = {}) {
+    GameObject* object = scene.CreateGameObject(name, &parent);
+    object->transform().localPosition = localPosition;
+    return object;
+}
+
+// A solid box that blocks walking and rays.
+void AddObstacle(GameObject& object, Vector3 size) {
+    object.layer = GameScene::kLayerObstacle;
+    object.AddComponent<NavObstacle>()->size = size;
+    object.AddComponent<BoxCollider>()->size = size;
+}
+
+GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& parent, Vector3 localPosition,
+                            float cellSize) {
+    GameObject* root = Child(scene, name, parent, localPosition);
+    // Built inactive so the controller looks up its cells once they are all there.
+    root->SetActive(false);
+    auto* grid = root->AddComponent<GroundController>();
+    for (int row = 0; row < GroundController::kColumns; ++row) {
+        // Row 0 faces the other army.
+        GameObject* rowObject = Child(scene, "Row" + std::to_string(row), root->transform(),
+                                      Vector3(0, 0, static_cast<float>(3 - row) * cellSize));
+        for (int column = 0; column < GroundController::kColumns; ++column) {
+            const int index = row * GroundController::kColumns + column;
+            GameObject* cell = Child(scene, "Cell" + std::to_string(index), rowObject->transform(),
+                                     Vector3(static_cast<float>(column - 3) * cellSize, 0, 0));
+            cell->tag = GroundUnit::kTag;
+            cell->layer = GameScene::kLayerGroundUnit;
+            auto* sprite = cell->AddComponent<CellSprite>();
+            cell->AddComponent<BoxCollider>()->size = Vector3(cellSize, 0.1f, cellSize);
+            auto* unit = cell->AddComponent<GroundUnit>();
+            unit->ID = index;
+            unit->sprite = sprite;
+            unit->coordinate = Vector3(static_cast<float>(column), 0, static_cast<float>(row));
+            grid->groundUnits[static_cast<size_t>(index)] = unit;
+        }
+    }
+    root->SetActive(true);
+    return grid;
+}
+
+}  // namespace
+
+Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout) {
+    GameObject* gameplay = Child(scene, "Gameplay", parent);
+    Transform& field = gameplay->transform();
+
+    GameObject* ground =
+        Child(scene, "Ground", field, Vector3(layout.ground.center.x, -0.05f, layout.ground.center.z));
+    ground->layer = kLayerGround;
+    ground->AddComponent<BoxCollider>()->size = Vector3(layout.ground.size.x, 0.1f, layout.ground.size.z);
+
+    GroundController* playerGrid =
+        BuildGrid(scene, "GroundController1", field, layout.playerGrid, layout.cellSize);
+    GameObject* enemySide = Child(scene, "EnemySide", field, layout.enemySide);
+    GroundController* enemyGrid = BuildGrid(scene, "GroundController2", enemySide->transform(),
+                                            Vector3(0, 0, layout.enemyGridZ), layout.cellSize);
+    // The enemy grid faces the player: its row 0 is its front row too.
+    enemyGrid->transform().localRotation = Quaternion::Euler(Vector3(0, 180, 0));
+
+    // Squads are placed at world positions, so their parents stay at the origin unturned.
+    GameObject* troop1 = Child(scene, "Troop1", field);
+    GameObject* troop2 = Child(scene, "Troop2", field);
+
+    GameObject* flag = Child(scene, "Flag", field, layout.flag);
+    flag->SetActive(false);
+
+    GameObject* barrierRoot = Child(scene, "Barriers", field);
+    std::vector<GameObject*> barriers;
+    for (size_t i = 0; i < layout.barriers.size(); ++i) {
+        GameObject* variant = Child(scene, "Barrier" + std::to_string(i + 1), barrierRoot->transform());
+        for (size_t b = 0; b < layout.barriers[i].size(); ++b) {
+            const FieldBox& box = layout.barriers[i][b];
+            AddObstacle(*Child(scene, "Block" + std::to_string(b), variant->transform(), box.center),
+                        box.size);
+        }
+        variant->SetActive(false);
+        barriers.push_back(variant);
+    }
+
+    GameObject* towerObject = Child(scene, "Tower", field, layout.tower.center);
+    AddObstacle(*towerObject, layout.tower.size);
+    towerObject->AddComponent<Tower>();
+    towerObject->SetActive(false);
+
+    GameObject* watchTowerParent = Child(scene, "WatchTowers", field, layout.watchTowerParent);
+    GameObject* fx = Child(scene, "Fx", field);
+
+    GameObject* camera = Child(scene, "CameraRig", parent);
+
+    GameObject* environment = Child(scene, "Environment", parent);
+    auto* scenery = environment->AddComponent<EnvironmentManager>();
+    for (size_t i = 0; i < scenery->maps.size(); ++i) {
+        scenery->maps[i] = Child(scene, "Map" + std::to_string(i), environment->transform());
+    }
+
+    // The manager's fields are set while its object is inactive, as a scene file would have them.
+    GameObject* holder = Child(scene, "Manager", parent);
+    holder->SetActive(false);
+    auto* manager = holder->AddComponent<Manager>();
+    manager->camObj = camera;
+    manager->distTroop = layout.distTroop;
+    manager->unitRange = layout.unitRange;
+    manager->flag = flag;
+    manager->gameplayObj = gameplay;
+    manager->groundController1 = playerGrid;
+    manager->groundController2 = enemyGrid;
+    manager->troop1 = &troop1->transform();
+    manager->troop2 = &troop2->transform();
+    manager->towerPrefab = towerObject;
+    // TODO(CoinEffectUI.SpawnCoinObj): the coin and reinforcement-effect templates come with the
+    // gold effects and the in-battle controls.
+    manager->barriers = barriers;
+    manager->watchTowerParent = &watchTowerParent->transform();
+    // TODO(WatchTower.OnPreStart): the watch-tower template comes with the defences.
+    manager->posSpawnWatchTowers = layout.watchTowerPlaces;
+    manager->fxParent = &fx->transform();
+    manager->timeStart = layout.timeStart;
+    manager->timeEnd = layout.timeEnd;
+    manager->timeSpace = layout.timeSpace;
+    manager->obstacleStripCenter = layout.obstacleStrip.center;
+    manager->obstacleStripSize = layout.obstacleStrip.size;
+    manager->groundEnemyZ = layout.enemyGridZ;
+    manager->groundEnemyTowerZ = layout.enemyGridTowerZ;
+    manager->posTower = layout.tower.center;
+    manager->pathService = PathService::instance;
+    holder->SetActive(true);
+    return manager;
+}
+
+GameObject* GameScene::BuildSquadTemplate(Scene& scene, const FieldLayout& layout) {
+    GameObject* squadTemplate = scene.CreateTemplate("Squad");
+    squadTemplate->layer = kLayerSquad;
+    auto* squad = squadTemplate->AddComponent<SquadController>();
+    auto* pick = squadTemplate->AddComponent<BoxCollider>();
+    pick->size = layout.squadPickSize;
+    pick->center = Vector3(0, layout.squadPickSize.y * 0.5f, 0);
+    GameObject* soldiers = scene.CreateGameObject("Soliders", &squadTemplate->transform());
+    squad->col = pick;
+    squad->soliderParent = &soldiers->transform();
+    return squadTemplate;
+}
+
+}  // namespace sf

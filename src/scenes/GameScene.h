@@ -1,0 +1,30 @@
+#pragma once
+
+#include "scenes/FieldLayout.h"
+
+namespace sf {
+
+class GameObject;
+class Manager;
+class Scene;
+class Transform;
+
+// Builds the game scene's battle field and battle manager from the field layout: the code
+// equivalent of the editor's scene. Objects go under `parent` (the loader's staging root), so they
+// come to life together when the scene is activated.
+class GameScene {
+public:
+    // Layers of the field's colliders; the game controller gets them as masks.
+    static constexpr int kLayerSquad = 8;
+    static constexpr int kLayerGroundUnit = 9;
+    static constexpr int kLayerGround = 10;
+    static constexpr int kLayerObstacle = 11;
+    static constexpr int kLayerSoldier = 12;
+
+    // The field with grids, army parents, obstacles and the battle manager; returns the manager.
+    static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout);
+    // The squad template (in `scene`, usually the persistent one).
+    static GameObject* BuildSquadTemplate(Scene& scene, const FieldLayout& layout);
+};
+
+}  // namespace sf

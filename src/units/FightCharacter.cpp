@@ -1,0 +1,407 @@
+#include "units/FightCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/Legion.h"
+#include "battle/Manager.h"
+#include "platform/animation/Animator.h"
+#include "platform/engine/CloneMap.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/navigation/CrowdAgent.h"
+#include "platform/tween/TweenManager.h"
+#include "state/GameController.h"
+#include "state/GamePlayProcess.h"
+#include "units/CharacterAnimation.h"
+#include "units/DefenseCharacter.h"
+#include "units/RVOAgentMovement.h"
+#include "units/Tower.h"
+#include "units/WatchTower.h"
+
+namespace sf {
+
+namespace {
+
+// The crowd body may sit on the unit itself or on a child; either way only the body is switched.
+void SwitchBody(RVOAgentMovement* agent, bool on) {
+    if (agent == nullptr) return;
+    CrowdAgent* body = agent->Controller();
+    if (body == nullptr) return;
+    body->SetEnabled(on);
+    if (&body->gameObject() != &agent->gameObject()) body->gameObject().SetActive(on);
+}
+
+Character* RandomMember(const std::vector<Character*>& list) {
+    if (list.empty()) return nullptr;
+    std::vector<Character*> candidates = list;
+    GamePlayProcess::Shuffle(candidates);
+    return candidates.front();
+}
+
+}  // namespace
+
+sf::RVOAgentMovement* FightCharacter::AgentMovement() {
+    if (agentMovement == nullptr) agentMovement = GetComponent<sf::RVOAgentMovement>();
+    return agentMovement;
+}
+
+Legion* FightCharacter::OwnLegion() {
+    Manager* manager = Manager::instance;
+    if (manager == nullptr) return nullptr;
+    return &manager->LegionOf(CharacterInfo()->TypePlayer == TypePlayer::Player1);
+}
+
+Legion* FightCharacter::EnemyLegion() {
+    Manager* manager = Manager::instance;
+    if (manager == nullptr) return nullptr;
+    return &manager->LegionOf(CharacterInfo()->TypePlayer != TypePlayer::Player1);
+}
+
+void FightCharacter::OnStart() {
+    sf::CharacterInfo* info = CharacterInfo();
+    RVOAgentMovement* agent = AgentMovement();
+    SwitchBody(agent, true);
+    myList.clear();
+    for (const PriorityAttack& preference : info->priorityAttacks) {
+        myList.emplace_back(preference, preference.probability);
+    }
+    if (agent != nullptr) {
+        agent->maxSpeed = info->SpeedMove;
+        agent->canMove = true;
+    }
+    Tower = nullptr;
+    attacked = 0;
+    Target = nullptr;
+    Character::OnStart();
+    info->StateCharacter = StateCharacter::Move;
+}
+
+Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
+    Legion* enemy = EnemyLegion();
+    if (enemy == nullptr) return nullptr;
+    switch (typePriorityAttack) {
+        case TypePriorityAttack::Nearest: {
+            const Vector3 here = transform().position();
+            Character* best = nullptr;
+            float bestDistance = 0;
+            for (Character* unit : enemy->troop) {
+                const float d = Vector3::Distance(here, unit->transform().position());
+                if (best == nullptr || d < bestDistance) {
+                    best = unit;
+                    bestDistance = d;
+                }
+            }
+            return best;
+        }
+        case TypePriorityAttack::LeastHealth: {
+            Character* best = nullptr;
+            for (Character* unit : enemy->troop) {
+                if (best == nullptr || unit->CharacterInfo()->CurHp() < best->CharacterInfo()->CurHp())
+                    best = unit;
+            }
+            return best;
+        }
+        case TypePriorityAttack::Ranged:
+            return RandomMember(enemy->ranged);
+        case TypePriorityAttack::Melee:
+            return RandomMember(enemy->melee);
+        case TypePriorityAttack::RangedSpread:
+            return RandomMember(enemy->rangedSpread);
+        case TypePriorityAttack::MeleeSpread:
+            return RandomMember(enemy->meleeSpread);
+        case TypePriorityAttack::Spread:
+            return RandomMember(enemy->spread);
+        case TypePriorityAttack::Priest:
+            return RandomMember(enemy->priest);
+        case TypePriorityAttack::Random:
+            return RandomMember(enemy->troop);
+        case TypePriorityAttack::MeleeInfantry:
+            return RandomMember(enemy->meleeInfantry);
+        case TypePriorityAttack::RangedInfantry:
+            return RandomMember(enemy->rangedInfantry);
+        case TypePriorityAttack::MeleeCavalry:
+            return RandomMember(enemy->meleeCavalry);
+        case TypePriorityAttack::RangedCavalry:
+            return RandomMember(enemy->rangedCavalry);
+    }
+    return nullptr;
+}
+
+void FightCharacter::SetTarget(bool isStartGame) {
+    Manager* manager = Manager::instance;
+    Legion* enemy = EnemyLegion();
+    if (manager == nullptr || enemy == nullptr) return;
+    sf::CharacterInfo* info = CharacterInfo();
+    RVOAgentMovement* agent = AgentMovement();
+    if (enemy->troop.empty()) {
+        SetState(StateCharacter::Win, true);
+        if (!manager->isEndGame) manager->OnEndGame();
+        return;
+    }
+    if (info->TypePlayer == TypePlayer::Player1) {
+        if (info->Range > 0 && !enemy->defenseTroops.empty()) {
+            GamePlayProcess::Shuffle(enemy->defenseTroops);
+            for (DefenseCharacter* defender : enemy->defenseTroops) {
+                if (defender->CharacterInfo()->IsDie) continue;
+                Target = defender;
+                if (agent != nullptr) agent->SetTarget(defender->transform().position(), isStartGame);
+                return;
+            }
+        } else if (manager->tower != nullptr) {
+            Tower = manager->tower;
+            const Vector3 here = transform().position();
+            if (agent != nullptr) {
+                agent->SetTarget({here.x, here.y, Tower->CacheTransform().position().z}, isStartGame);
+            }
+            return;
+        }
+    }
+    ChooseByPreferences();
+    if (Target == nullptr) return;
+    auto* defender = dynamic_cast<DefenseCharacter*>(Target);
+    if (defender == nullptr || manager->watchTowers.empty()) {
+        if (agent != nullptr) agent->SetTarget(Target->transform().position(), isStartGame);
+        return;
+    }
+    // A defender is reached through its watch tower.
+    sf::WatchTower* nearest = nullptr;
+    float nearestDistance = 0;
+    const Vector3 defenderPosition = defender->transform().position();
+    for (sf::WatchTower* post : manager->watchTowers) {
+        const float d = Vector3::Distance(post->CacheTransform().position(), defenderPosition);
+        if (nearest == nullptr || d < nearestDistance) {
+            nearest = post;
+            nearestDistance = d;
+        }
+    }
+    WatchTower = nearest;
+    if (agent != nullptr) agent->SetTarget(nearest->CacheTransform().position(), isStartGame);
+    Target = nullptr;
+}
+
+void FightCharacter::ChooseByPreferences() {
+    while (true) {
+        std::optional<PriorityAttack> preference = WeightedItem<PriorityAttack>::Choose(myList);
+        if (!preference) return;
+        Target = FindTarget(preference->typePriorityAttack);
+        if (Target != nullptr) return;
+        // Nothing of that kind left: the preference is out for the rest of the battle.
+        auto spent =
+            std::find_if(myList.begin(), myList.end(), [&](const WeightedItem<PriorityAttack>& item) {
+                return item.value.typePriorityAttack == preference->typePriorityAttack &&
+                       item.value.probability == preference->probability;
+            });
+        if (spent == myList.end()) return;
+        myList.erase(spent);
+    }
+}
+
+void FightCharacter::Move() {
+    sf::CharacterInfo* info = CharacterInfo();
+    if (info->isStun || info->StateCharacter != StateCharacter::Move) return;
+    if (sf::CharacterAnimation* animation = CharacterAnimation()) {
+        if (sf::Animator* animator = animation->Animator()) {
+            const AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+            if (!state.IsName(sf::CharacterAnimation::Move_KeyAnim) &&
+                !state.IsName(sf::CharacterAnimation::Idle_KeyAnim)) {
+                return;
+            }
+        }
+    }
+    const Vector3 here = transform().position();
+    if (Target == nullptr) {
+        if (Tower != nullptr) {
+            const Vector3 aim{here.x, here.y, Tower->CacheTransform().position().z};
+            const float reach = info->Range + info->SizeCharacter + Tower->size;
+            const float d = Vector3::Distance(here, aim);
+            if (d <= reach) {
+                AttackStep(false, d);
+            } else {
+                Walk(aim);
+            }
+        } else if (WatchTower == nullptr || WatchTower->hp <= 0 || WatchTower->defenseSolider == nullptr ||
+                   WatchTower->defenseSolider->CharacterInfo()->IsDie) {
+            SetTarget(false);
+        } else {
+            const Vector3 aim = WatchTower->CacheTransform().position();
+            const float reach = info->Range + info->SizeCharacter + WatchTower->size;
+            const float d = Vector3::Distance(here, aim);
+            if (d < reach) {
+                AttackStep(false, d);
+            } else {
+                Walk(aim);
+            }
+        }
+    } else if (Target->CharacterInfo()->IsDie || Target->CharacterInfo()->TypePlayer == info->TypePlayer) {
+        // Dead, or converted to our side by a priest.
+        Target = nullptr;
+        SetTarget(false);
+    } else {
+        const float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
+        const float d = Vector3::Distance(here, Target->transform().position());
+        if (d >= reach) {
+            Walk(Target->transform().position());
+        } else {
+            AttackStep(true, d);
+        }
+    }
+    if (RVOAgentMovement* agent = AgentMovement()) agent->Move();
+}
+
+void FightCharacter::AttackStep(bool againstUnit, float distance) {
+    sf::CharacterInfo* info = CharacterInfo();
+    RVOAgentMovement* agent = AgentMovement();
+    const float now = Time::time();
+    const bool followsTarget = againstUnit && info->Range == 0 && info->Role == Role::Infantry;
+    if (canAttack) {
+        attacked = 0;
+        if (agent != nullptr) agent->canMove = false;
+        canAttack = false;
+        BeginAttack();
+    } else if (attacked == 2) {
+        if (now - timeStartAttack >= info->SpeedAttack) {
+            timeStartAttack = now;
+            canAttack = true;
+        }
+        if (!againstUnit || agent == nullptr) return;
+        const Vector3 here = transform().position();
+        const Vector3 there = Target->transform().position();
+        const float bodies = info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
+        if (followsTarget) {
+            agent->SetTarget(there, false);
+        } else if (info->Range > 0 && std::fabs(distance - bodies) < info->Range * 0.5f) {
+            // Too close for a ranged fighter: back off while still facing the target.
+            if (sf::CharacterAnimation* animation = CharacterAnimation()) {
+                animation->SetAnimState(StateCharacter::Move);
+            }
+            const float reach = info->Range + bodies;
+            agent->enableRotation = false;
+            agent->canMove = true;
+            agent->maxSpeed = info->SpeedMove / 3;
+            agent->SetTarget(here + (here - there).normalized() * reach, true);
+        }
+    } else if (attacked == 1) {
+        attacked = 2;
+        timeStartAttack = now;
+        if (followsTarget && agent != nullptr) {
+            agent->canMove = true;
+            RestoreWalking();
+            agent->SetTarget(Target->transform().position(), false);
+        }
+    }
+}
+
+void FightCharacter::Walk(Vector3 destination) {
+    if (sf::CharacterAnimation* animation = CharacterAnimation())
+        animation->SetAnimState(StateCharacter::Move);
+    RVOAgentMovement* agent = AgentMovement();
+    if (agent == nullptr) return;
+    agent->canMove = true;
+    RestoreWalking();
+    agent->SetTarget(destination, false);
+}
+
+void FightCharacter::RestoreWalking() {
+    RVOAgentMovement* agent = AgentMovement();
+    if (agent == nullptr || agent->enableRotation) return;
+    agent->enableRotation = true;
+    agent->maxSpeed = CharacterInfo()->SpeedMove;
+}
+
+Vector3 FightCharacter::FacingPoint() const {
+    const Vector3 here = transform().position();
+    if (Target != nullptr) return Target->transform().position();
+    if (Tower != nullptr) return {here.x, here.y, Tower->CacheTransform().position().z};
+    if (WatchTower != nullptr) return WatchTower->CacheTransform().position();
+    return here;
+}
+
+void FightCharacter::BeginAttack() {
+    CharacterInfo()->StateCharacter = StateCharacter::Attack;
+    const Vector3 direction = FacingPoint() - transform().position();
+    Quaternion facing = transform().rotation();
+    // Standing on the point itself keeps the current facing.
+    if (direction.sqrMagnitude() > 0) {
+        const Vector3 euler = Quaternion::LookRotation(direction).eulerAngles();
+        facing = Quaternion::Euler(0, euler.y, euler.z);
+    }
+    TweenManager::Instance().Rotate(transform(), facing, 0.5f).SetEase(Ease::Linear).OnComplete([this] {
+        OnTurnDone();
+    });
+}
+
+void FightCharacter::OnTurnDone() {
+    // A unit killed during its turn does not strike.
+    if (CharacterInfo()->IsDie) return;
+    if (CharacterInfo()->Range == 0) PlayStrikeSound();
+    RunAttack();
+}
+
+void FightCharacter::PlayStrikeSound() {
+    const GameController* gc = GameController::instance;
+    Manager* manager = Manager::instance;
+    if (gc == nullptr || manager == nullptr) return;
+    if (gc->LevelPlay() <= 10) {
+        // TODO(PlayAudioEffect): a random clip of soliderUIAttack at volume 0.5.
+        return;
+    }
+    if (!manager->isFirstAttack) {
+        manager->isFirstAttack = true;
+        // TODO(PlayBGAudioSource): the clip shortBattle, looping.
+    }
+}
+
+void FightCharacter::Die() {
+    sf::CharacterInfo* info = CharacterInfo();
+    if (info->IsDie) return;
+    Manager* manager = Manager::instance;
+    if (info->TypePlayer == TypePlayer::Player2) DropCoin();
+    RVOAgentMovement* agent = AgentMovement();
+    SwitchBody(agent, false);
+    if (agent != nullptr) agent->canMove = false;
+    if (manager != nullptr) {
+        if (info->TypePlayer == TypePlayer::Player2) {
+            manager->SetAmountEnemySolider(manager->AmountEnemySolider() - 1);
+        } else {
+            manager->SetAmountUserSolider(manager->AmountUserSolider() - 1);
+        }
+    }
+    Character::Die();
+    // TODO(PlayAudioEffect): the clip soliderDie at volume 1.
+}
+
+void FightCharacter::DropCoin() {
+    // TODO(CoinEffect.OnStartCampaign): spawn the manager's prefabCoin under fxParent at the unit's
+    // position and launch it with forceAdd (a, 5, b), torqueAdd (c, 0, e); a, b uniform in
+    // [-0.75, 0.75], c, e in [10, 15], drawn in that order.
+}
+
+void FightCharacter::Stop() {
+    CharacterInfo()->StateCharacter = StateCharacter::Idle;
+    if (sf::CharacterAnimation* animation = CharacterAnimation()) {
+        if (sf::Animator* animator = animation->Animator())
+            animator->Play(sf::CharacterAnimation::Idle_KeyAnim, 0);
+    }
+    Tower = nullptr;
+    if (RVOAgentMovement* agent = AgentMovement()) agent->canMove = false;
+    attacked = 0;
+    canAttack = true;
+    if (TweenManager::Exists()) TweenManager::Instance().KillTweensOf(transform());
+    CancelInvoke();
+    StopAllCoroutines();
+}
+
+void FightCharacter::Resume() {
+    if (RVOAgentMovement* agent = AgentMovement()) agent->canMove = true;
+    CharacterInfo()->StateCharacter = StateCharacter::Move;
+}
+
+void FightCharacter::RemapReferences(const CloneMap& map) {
+    Character::RemapReferences(map);
+    agentMovement = map.Map(agentMovement);
+    WatchTower = map.Map(WatchTower);
+    Tower = map.Map(Tower);
+}
+
+}  // namespace sf

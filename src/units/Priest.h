@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "units/Troop.h"
+
+namespace sf {
+
+// Converts an enemy soldier to its own side instead of hurting it.
+class Priest : public ComponentOf<Priest, Troop> {
+public:
+    void Attack() override;
+
+    std::vector<GameObject*> effectConversations;  // by side: 0 for Player1, 1 for Player2
+};
+
+}  // namespace sf

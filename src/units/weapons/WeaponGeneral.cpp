@@ -1,0 +1,93 @@
+#include "units/weapons/WeaponGeneral.h"
+
+#include <algorithm>
+
+#include "battle/Legion.h"
+#include "battle/Manager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "units/Character.h"
+#include "units/DamageRule.h"
+#include "units/Tower.h"
+
+namespace sf {
+
+void WeaponGeneral::OnStart(Character* target_, Character* owner_, float attack_, float blastRadius_) {
+    // TODO(SetMaterial): show the owner's side with materialWeapons on `rend` once weapons have renderers.
+    target = target_;
+    tower = nullptr;
+    owner = owner_;
+    attack = attack_;
+    blastRadius = blastRadius_;
+    targetPosition = target_ != nullptr ? target_->transform().position() : transform().position();
+    Register();
+}
+
+void WeaponGeneral::OnStart(sf::Tower* tower_, Character* owner_) {
+    // TODO(SetMaterial): show the owner's side with materialWeapons on `rend`.
+    target = nullptr;
+    tower = tower_;
+    owner = owner_;
+    blastRadius = owner_->CharacterInfo()->BlastRadius();
+    attack = owner_->CharacterInfo()->Attack();
+    targetPosition = tower_ != nullptr ? tower_->CacheTransform().position() : transform().position();
+    Register();
+}
+
+void WeaponGeneral::Register() {
+    Manager* manager = Manager::instance;
+    if (manager == nullptr) return;
+    if (std::find(manager->weapon.begin(), manager->weapon.end(), &gameObject()) == manager->weapon.end()) {
+        manager->weapon.push_back(&gameObject());
+    }
+}
+
+void WeaponGeneral::HurtUnit(Character& unit, bool withBonus) {
+    const sf::CharacterInfo& from = *owner->CharacterInfo();
+    const float factor = DamageRule::CounterFactor(from.ID(), unit.CharacterInfo()->ID());
+    const float bonus = withBonus ? DamageRule::TimedBonusFactor(from.TypePlayer) : 1.0f;
+    unit.TakeDamage(attack * factor * bonus);
+}
+
+void WeaponGeneral::DealtDamage() {
+    // TODO(PlayAudioEffect): hitVfx at volume 1.
+    Manager* manager = Manager::instance;
+    const sf::CharacterInfo* from = owner != nullptr ? owner->CharacterInfo() : nullptr;
+    auto hurtable = [from](Character* unit) {
+        return unit != nullptr && !unit->CharacterInfo()->IsDie &&
+               unit->CharacterInfo()->TypePlayer != from->TypePlayer;
+    };
+    if (from == nullptr || from->IsDie || manager == nullptr) {
+        // The owner fell before the blow arrived.
+    } else if (tower != nullptr) {
+        tower->TakeDamage(attack);  // plain
+    } else if (manager->tower == nullptr) {
+        if (blastRadius != 0) {
+            const Vector3 here = transform().position();
+            const float reach = blastRadius * manager->unitRange;
+            Legion& enemy = manager->LegionOf(from->TypePlayer != TypePlayer::Player1);
+            // Units die and leave the roster while the splash goes round.
+            const std::vector<Character*> inBlast = enemy.troop;
+            for (Character* unit : inBlast) {
+                if (hurtable(unit) && Vector3::Distance(unit->transform().position(), here) <= reach) {
+                    HurtUnit(*unit, true);
+                }
+            }
+        } else if (hurtable(target)) {
+            HurtUnit(*target, true);
+        }
+    } else if (hurtable(target)) {
+        HurtUnit(*target, false);  // a tower battle: no splash and no timed bonus
+    }
+    RecycleWeapon();
+}
+
+void WeaponGeneral::RecycleWeapon() {
+    if (Manager* manager = Manager::instance) {
+        auto& list = manager->weapon;
+        list.erase(std::remove(list.begin(), list.end(), &gameObject()), list.end());
+    }
+    ObjectPool::Instance().Recycle(gameObject());
+}
+
+}  // namespace sf

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/engine/ComponentOf.h"
+#include "units/weapons/FlyWeapon.h"
+
+namespace sf {
+
+// An arrow or bolt that hits within 0.6 of its aim point or of its target.
+class WeaponTarget : public ComponentOf<WeaponTarget, FlyWeapon> {
+public:
+    using FlyWeapon::OnStart;
+    void OnStart(Character* target, Character* owner, float attack, float blastRadius) override;
+
+protected:
+    void FixedUpdate() override;
+};
+
+}  // namespace sf

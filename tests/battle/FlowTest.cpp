@@ -1,0 +1,178 @@
+#include <algorithm>
+
+#include "battle/BattleFixture.h"
+#include "battle/SquadController.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "units/Character.h"
+#include "units/CharacterInfo.h"
+
+namespace sf::testing {
+namespace {
+
+TEST(BonusCeilingTest, FirstThresholdAboveTheGapElseTheLast) {
+    const BonusDamage table{{0.1f, 0.3f, 0.6f}, {0.05f, 0.1f, 0.2f}};
+    struct Case {
+        float gap;
+        float bonus;
+    };
+    const Case cases[] = {
+        {1000.f / 800.f - 1, 0.1f},  // 0.25
+        {0, 0.05f},                  // equal armies
+        {0.6f, 0.2f},                // equal to the last threshold
+        {5, 0.2f},                   // beyond every threshold
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(Manager::BonusCeiling(table, c.gap), c.bonus) << c.gap;
+    EXPECT_FLOAT_EQ(Manager::BonusCeiling(BonusDamage{}, 0.3f), 0);
+}
+
+// A manager on its own: the bonus steps follow the timing alone.
+TEST(BonusTimingTest, GrowsInEqualStepsUpToTheCeiling) {
+    LogCapture quiet;  // no game controller: the manager's start says so
+    Engine engine;
+    auto* manager = engine.activeScene().CreateGameObject("Manager")->AddComponent<Manager>();
+    manager->timeStart = 10;
+    manager->timeEnd = 30;
+    manager->timeSpace = 2;
+    manager->maxBonusDamageUser = 0.2f;
+    manager->BonusDamage();
+    struct Sample {
+        float at;
+        float bonus;
+    };
+    const Sample samples[] = {{9.9f, 0},       {10.05f, 0.02f}, {12.05f, 0.04f},
+                              {27.95f, 0.18f}, {28.05f, 0.2f},  {40, 0.2f}};
+    for (const Sample& s : samples) {
+        while (Time::time() < s.at) engine.Step(1.f / 60);
+        EXPECT_NEAR(manager->bonusDamageUser, s.bonus, 1e-5f) << s.at;
+        EXPECT_FLOAT_EQ(manager->bonusDamageEnemy, 0) << s.at;
+    }
+}
+
+TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
+    LogCapture quiet;
+    Engine engine;
+    GameObject* holder = engine.activeScene().CreateGameObject("Manager");
+    auto* manager = holder->AddComponent<Manager>();
+    Transform& model = engine.activeScene().CreateGameObject("Model")->transform();
+    engine.Step(1.f / 60);
+    manager->VibrateTransform(&model, 5, 0.5f);
+    float shaking = 0;
+    float widest = 0;
+    while (shaking < 4 && manager->IsRunning(manager->vibrateRoutine)) {
+        engine.Step(1.f / 60);
+        shaking += 1.f / 60;
+        // Turned about the model's own axis only, so the angle to the rest pose is |z|.
+        widest = std::max(widest, Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)));
+    }
+    EXPECT_NEAR(shaking, 2.5f, 0.05f);
+    EXPECT_LE(widest, 0.375f + 1e-3f);
+    EXPECT_GT(widest, 0);
+    EXPECT_NEAR(Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)), 0, 0.01f);
+}
+
+class FlowTest : public BattleFixture {
+protected:
+    // Takes one side's squads off the field, so the other side wins at once.
+    void ClearSide(bool isPlayer1) {
+        Transform* parent = isPlayer1 ? manager().troop1 : manager().troop2;
+        std::vector<Transform*> squads = parent->children();
+        for (Transform* squad : squads)
+            manager().RemoveSquadSolider(squad->gameObject().GetComponent<SquadController>(), false);
+    }
+
+    void Fight() {
+        manager().onEndScreen = [this](bool isWin) {
+            screens.push_back(isWin);
+            levelAtScreen = controller().LevelPlay();
+        };
+        manager().OnStart();
+    }
+
+    std::vector<bool> screens;
+    int levelAtScreen = 0;
+};
+
+TEST_F(FlowTest, AWonBattleRaisesTheLevelBeforeTheWinScreen) {
+    Boot(7);
+    controller().SetXSpeed(1);
+    ClearSide(false);
+    Fight();
+    StepSeconds(0.05f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    StepSeconds(0.1f);  // the start routine ran, the first target search found nobody
+    EXPECT_TRUE(manager().isEndGame);
+    EXPECT_FALSE(manager().isFighting);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(manager().IsInvoking("BonusRepeat"));
+
+    StepSeconds(0.15f);
+    for (Character* unit : manager().legion1.troop)
+        EXPECT_EQ(unit->CharacterInfo()->StateCharacter, StateCharacter::Win);
+    EXPECT_EQ(controller().LevelPlay(), 7);
+    StepSeconds(3);
+    EXPECT_EQ(screens, std::vector<bool>{true});
+    EXPECT_EQ(levelAtScreen, 8);
+    EXPECT_FALSE(manager().isLose);
+}
+
+TEST_F(FlowTest, ALostBattleKeepsTheLevel) {
+    Boot(7);
+    ClearSide(true);
+    Fight();
+    StepSeconds(3.5f);
+    EXPECT_EQ(screens, std::vector<bool>{false});
+    EXPECT_EQ(controller().LevelPlay(), 7);
+    EXPECT_TRUE(manager().isLose);
+}
+
+TEST_F(FlowTest, TheFastSettingSpeedsTheBattleUntilItsEnd) {
+    Boot(1);
+    controller().SetXSpeed(1);
+    Fight();
+    StepSeconds(0.2f);
+    EXPECT_TRUE(manager().isFighting);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.5f);
+    EXPECT_EQ(manager().countSoldierSpawn, 2);
+    EXPECT_EQ(manager().sign, 1);  // the enemy stands at 90 % of the health and attack
+    EXPECT_GT(manager().maxBonusDamageUser, 0);
+    EXPECT_FLOAT_EQ(manager().maxBonusDamageEnemy, 0);
+    double endedAt = 0;
+    for (int i = 0; i < 60 * 120 && screens.empty(); ++i) {
+        runtime->StepFrames(1);
+        if (manager().isEndGame && endedAt == 0) endedAt = Time::timeAsDouble();
+    }
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    // The battle's game time is added up for the pace report.
+    EXPECT_NEAR(controller().LevelSpeed(), endedAt - manager().timeStartLevel, 1e-3);
+    EXPECT_GT(controller().LevelSpeed(), 1);
+}
+
+TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh) {
+    Boot(5);  // one soldier against two: a battle of some seconds
+    Fight();
+    StepSeconds(12);  // a while into the battle: the bonus has started for the stronger side
+    ASSERT_TRUE(manager().isFighting);
+    EXPECT_GT(manager().bonusDamageUser + manager().bonusDamageEnemy, 0);
+
+    manager().OnReturnTrainer();
+    EXPECT_FALSE(manager().gameplayObj->activeSelf());
+    EXPECT_TRUE(manager().legion1.troop.empty());
+    EXPECT_TRUE(manager().legion2.troop.empty());
+    EXPECT_EQ(manager().troop1->childCount(), 0);
+    EXPECT_EQ(manager().troop2->childCount(), 0);
+    EXPECT_FALSE(manager().IsInvoking("BonusRepeat"));
+
+    manager().OnPreStart();
+    EXPECT_TRUE(manager().gameplayObj->activeSelf());
+    EXPECT_FLOAT_EQ(manager().bonusDamageUser, 0);
+    EXPECT_FLOAT_EQ(manager().bonusDamageEnemy, 0);
+    EXPECT_FALSE(manager().isEndGame);
+    EXPECT_EQ(manager().troop1->childCount(), 1);
+    EXPECT_EQ(manager().legion1.troop.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sf::testing

@@ -1,0 +1,185 @@
+#include "scenes/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "army/GroundController.h"
+#include "army/GroundUnit.h"
+#include "battle/EnvironmentManager.h"
+#include "battle/Manager.h"
+#include "platform/core/Json.h"
+#include "platform/loading/SceneLoader.h"
+#include "platform/navigation/PathService.h"
+#include "scenes/BattleSim.h"
+#include "scenes/GameRuntime.h"
+#include "scenes/LoadingManager.h"
+#include "scenes/LoadingWidgets.h"
+#include "state/GameController.h"
+#include "support/ScratchDir.h"
+#include "units/Character.h"
+#include "units/RVOAgentMovement.h"
+#include "units/RangedTroop.h"
+#include "units/TroopInfo.h"
+#include "units/Wizard.h"
+
+namespace sf {
+namespace {
+
+const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
+
+std::unique_ptr<GameRuntime> Start(const std::filesystem::path& assets, const std::filesystem::path& save,
+                                   std::vector<std::string>& errors) {
+    GameRuntime::Options options;
+    options.assetRoot = assets;
+    options.saveDir = save;
+    options.seed = 1;
+    options.systemLanguage = "en";
+    return GameRuntime::Create(options, errors);
+}
+
+TEST(GameSceneTest, TheLoadedFieldFacesTheTwoGridsAcrossTheStrip) {
+    testing::ScratchDir save;
+    std::vector<std::string> errors;
+    auto runtime = Start(kAssets, save.path(), errors);
+    ASSERT_NE(runtime, nullptr);
+    std::string why;
+    ASSERT_TRUE(BattleSim::LoadGame(*runtime, std::nullopt, std::nullopt, why)) << why;
+    const Manager& manager = *runtime->manager();
+
+    for (const GroundController* grid : {manager.groundController1, manager.groundController2}) {
+        for (int i = 0; i < GroundController::kCells; ++i) {
+            const GroundUnit* cell = grid->groundUnits[static_cast<size_t>(i)];
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->ID, i);
+            EXPECT_TRUE(cell->CompareTag("SquadPosition"));
+            EXPECT_NE(grid->spriteRenderers[static_cast<size_t>(i)], nullptr);
+            EXPECT_NE(grid->boxColliders[static_cast<size_t>(i)], nullptr);
+        }
+    }
+    // Row 0 of each grid is its front row: the player's lies nearest the strip from below, the
+    // enemy's from above, and column 0 of one faces column 6 of the other.
+    const float strip = manager.obstacleStripCenter.z;
+    auto z = [](const GroundController* g, int i) {
+        return g->groundUnits[static_cast<size_t>(i)]->transform().position().z;
+    };
+    auto x = [](const GroundController* g, int i) {
+        return g->groundUnits[static_cast<size_t>(i)]->transform().position().x;
+    };
+    EXPECT_LT(z(manager.groundController1, 42), z(manager.groundController1, 0));
+    EXPECT_LT(z(manager.groundController1, 0), strip - manager.obstacleStripSize.z / 2);
+    EXPECT_GT(z(manager.groundController2, 0), strip + manager.obstacleStripSize.z / 2);
+    EXPECT_LT(z(manager.groundController2, 0), z(manager.groundController2, 42));
+    EXPECT_NEAR(x(manager.groundController1, 0), x(manager.groundController2, 6), 1e-4f);
+
+    EXPECT_EQ(manager.barriers.size(), 3u);
+    EXPECT_EQ(manager.posSpawnWatchTowers.size(), 2u);
+    EXPECT_EQ(manager.troop1->position(), Vector3(0, 0, 0));
+    EXPECT_NE(runtime->gameController().squadPrefab, nullptr);
+    EXPECT_TRUE(runtime->pathService()->canPlayGame);
+}
+
+TEST(GameSceneTest, EverySoldierTemplateIsAUnitAndShootersCarryWeapons) {
+    testing::ScratchDir save;
+    std::vector<std::string> errors;
+    auto runtime = Start(kAssets, save.path(), errors);
+    ASSERT_NE(runtime, nullptr);
+    const auto& settings = runtime->designData().soldierTemplates.templates;
+    const auto& templates = runtime->gameController().troopPrefabs;
+    for (size_t kind = 0; kind < templates.size(); ++kind) {
+        SCOPED_TRACE(templates[kind]->name);
+        const GameObject& troop = *templates[kind];
+        ASSERT_NE(troop.GetComponent<Character>(), nullptr);
+        EXPECT_NE(troop.GetComponent<TroopInfo>(), nullptr);
+        EXPECT_NE(troop.GetComponent<RVOAgentMovement>(), nullptr);
+        if (settings[kind].className == "RangedTroop") {
+            const auto* ranged = troop.GetComponent<RangedTroop>();
+            ASSERT_NE(ranged, nullptr);
+            EXPECT_NE(ranged->prefabWeapon, nullptr);
+            ASSERT_NE(ranged->parentWeapon, nullptr);
+            EXPECT_TRUE(ranged->parentWeapon->IsChildOf(troop.transform()));
+        } else if (settings[kind].className == "Wizard") {
+            ASSERT_NE(troop.GetComponent<Wizard>(), nullptr);
+            EXPECT_NE(troop.GetComponent<Wizard>()->prefabWeapon, nullptr);
+        }
+    }
+}
+
+TEST(GameSceneTest, SceneryChangesEveryTenLevels) {
+    const std::pair<int, int> cases[] = {{1, 0},  {10, 0}, {11, 1}, {21, 2}, {30, 2},
+                                         {31, 3}, {40, 3}, {41, 0}, {80, 3}, {81, 0}};
+    for (auto [level, map] : cases) EXPECT_EQ(EnvironmentManager::MapIndex(level), map) << level;
+}
+
+TEST(GameSceneTest, BrokenFieldDataStopsTheStart) {
+    testing::ScratchDir assets;
+    testing::ScratchDir save;
+    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.path() / "data/Field.json") << R"({"cellSize": 1})";
+    std::vector<std::string> errors;
+    EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().rfind("data/Field.json: ", 0), 0u) << errors.front();
+}
+
+TEST(GameSceneTest, AShooterWithoutAKnownWeaponStopsTheStart) {
+    testing::ScratchDir assets;
+    testing::ScratchDir save;
+    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+    Json templates = ReadJsonFile(assets.path() / "data/SoldierTemplates.json").value();
+    templates["templates"][1]["weapon"] = "Sling";
+    std::ofstream(assets.path() / "data/SoldierTemplates.json") << templates.dump();
+    std::vector<std::string> errors;
+    EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().rfind("data/SoldierTemplates.json: template 1: weapon: ", 0), 0u)
+        << errors.front();
+}
+
+TEST(LoadingManagerTest, PercentRoundsHalvesToEven) {
+    EXPECT_EQ(LoadingManager::ProgressText(0.455f), "LOADING...  46%");
+    EXPECT_EQ(LoadingManager::ProgressText(0.125f), "LOADING...  12%");
+    EXPECT_EQ(LoadingManager::ProgressText(0.9f), "LOADING...  90%");
+}
+
+// A fast load waits at 90 % for the first graph scan, then shows 100 % and hands over.
+TEST(LoadingManagerTest, HoldsTheGameBackUntilThePathGraphIsScanned) {
+    Engine engine;
+    Scene& loading = engine.activeScene();
+    GameObject* navigation = loading.CreateGameObject("PathService");
+    navigation->SetActive(false);
+    auto* graph = navigation->AddComponent<PathService>();
+    graph->scanOnStart = false;
+    navigation->SetActive(true);
+
+    bool built = false;
+    SceneLoader::Instance().RegisterScene(1,
+                                          SceneRecipe{"Game", {[&](Scene&, Transform&) { built = true; }}});
+    GameObject* screen = loading.CreateGameObject("Loading");
+    screen->SetActive(false);
+    auto* loader = screen->AddComponent<LoadingManager>();
+    loader->loadingImg = screen->AddComponent<FillImage>();
+    loader->loadingTxt = screen->AddComponent<TextLabel>();
+    loader->pathService = graph;
+    screen->SetActive(true);
+    EXPECT_EQ(engine.targetFrameRate, 60);
+
+    engine.StepFrames(30);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(loader->loadingTxt->text, "LOADING...  90%");
+    EXPECT_FLOAT_EQ(loader->loadingImg->fillAmount, 0.9f);
+    EXPECT_EQ(engine.activeScene().name(), loading.name());
+
+    graph->Scan();
+    graph->WaitForScan();
+    ASSERT_TRUE(graph->canPlayGame);
+    engine.StepFrames(1);
+    EXPECT_EQ(loader->loadingTxt->text, "LOADING...  100%");
+    EXPECT_FLOAT_EQ(loader->loadingImg->fillAmount, 1);
+    EXPECT_EQ(engine.activeScene().name(), loading.name());
+    engine.StepFrames(2);  // the loading screen and its manager are gone now
+    EXPECT_EQ(engine.activeScene().name(), "Game");
+}
+
+}  // namespace
+}  // namespace sf

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "UnitFixture.h"
+#include "platform/engine/ObjectPool.h"
+#include "units/Priest.h"
+#include "units/RangedTroop.h"
+#include "units/Wizard.h"
+#include "units/weapons/LineWeapon.h"
+
+namespace sf::test {
+namespace {
+
+class TroopKindsTest : public UnitTest {
+protected:
+    template <class T>
+    T* Unit(TypePlayer side, Vector3 at, Role role = Role::Infantry,
+            RangeAttack range = RangeAttack::Ranged) {
+        GameObject* o = scene().CreateGameObject("Unit");
+        o->AddComponent<TroopInfo>();
+        o->AddComponent<CharacterAnimation>();
+        T* unit = o->AddComponent<T>();
+        o->AddComponent<RVOAgentMovement>();
+        Prepare(o, side, at, {.attack = 10}, role, range);
+        return unit;
+    }
+    void Prepare(GameObject* o, TypePlayer side, Vector3 at, Stats stats, Role role, RangeAttack range) {
+        auto* info = o->GetComponent<CharacterInfo>();
+        info->Role = role;
+        info->RangeAttack = range;
+        info->SetTypeCharacter(side);
+        o->transform().SetPosition(at);
+        info->OnStart(0, stats.hp, stats.attack, 0, 1, 4, 2, 0, false);
+        o->GetComponent<Character>()->AddToList();
+    }
+    GameObject* WeaponPrefab() {
+        GameObject* prefab = scene().CreateTemplate("Bolt");
+        prefab->AddComponent<LineWeapon>();
+        return prefab;
+    }
+};
+
+TEST_F(TroopKindsTest, APriestTurnsAnEnemyToItsSide) {
+    auto* priest = Unit<Priest>(TypePlayer::Player1, {0, 0, 0}, Role::Priest);
+    MeleeTroop* enemy = Soldier(TypePlayer::Player2, {0, 0, 3});
+    MeleeTroop* enemyComrade = Soldier(TypePlayer::Player2, {1, 0, 3});
+    manager->amountUserSolider = 5;
+    manager->amountEnemySolider = 5;
+    enemy->Target = priest;
+    priest->Target = enemy;
+    priest->Attack();
+
+    EXPECT_EQ(Info(enemy).TypePlayer, TypePlayer::Player1);
+    EXPECT_TRUE(Vector3::Approximately(enemy->transform().forward(), {0, 0, 1}));
+    EXPECT_EQ(enemy->Target, nullptr);
+    EXPECT_EQ(priest->Target, nullptr);
+    EXPECT_EQ(manager->AmountUserSolider(), 6);
+    EXPECT_EQ(manager->AmountEnemySolider(), 4);
+    EXPECT_EQ(manager->legion2.troop, std::vector<Character*>{enemyComrade});
+    EXPECT_EQ(manager->legion1.melee, std::vector<Character*>{enemy});
+
+    // Its next choice is among its former comrades.
+    Info(enemy).priorityAttacks = {{TypePriorityAttack::Nearest, 1}};
+    enemy->OnStart();
+    EXPECT_EQ(enemy->Target, enemyComrade);
+
+    // A target already on the priest's side is left alone.
+    priest->Target = enemy;
+    priest->Attack();
+    EXPECT_EQ(manager->AmountUserSolider(), 6);
+    EXPECT_EQ(Info(enemy).TypePlayer, TypePlayer::Player1);
+}
+
+TEST_F(TroopKindsTest, ARangedSoldierShootsEvenAtATargetThatDiedMeanwhile) {
+    auto* archer = Unit<RangedTroop>(TypePlayer::Player1, {0, 0, 0});
+    GameObject* bone = scene().CreateGameObject("weaponparent", &archer->transform());
+    bone->transform().localPosition = {0, 1, 0};
+    archer->prefabWeapon = WeaponPrefab();
+    archer->FineBoneWeaponParent();
+    ASSERT_EQ(archer->parentWeapon, &bone->transform());
+
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {0, 0, 5});
+    archer->Target = target;
+    target->TakeDamage(1000);
+    archer->SetState(StateCharacter::Attack, false);
+    archer->Attack();
+    ASSERT_EQ(manager->weapon.size(), 1u);
+    EXPECT_TRUE(Vector3::Approximately(manager->weapon.front()->transform().position(), {0, 1, 0}));
+    EXPECT_EQ(Info(archer).StateCharacter, StateCharacter::Move);
+}
+
+TEST_F(TroopKindsTest, AWizardSummonsOnlyAtUnits) {
+    auto* wizard = Unit<Wizard>(TypePlayer::Player1, {0, 0, 0});
+    wizard->prefabWeapon = WeaponPrefab();
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {0, 0, 5});
+    wizard->Target = target;
+    wizard->Attack();
+    EXPECT_EQ(manager->weapon.size(), 1u);
+
+    wizard->Target = nullptr;
+    wizard->Attack();
+    EXPECT_EQ(manager->weapon.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sf::test

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UnitFixture.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "units/Tower.h"
+#include "units/weapons/ContainerWeapon.h"
+#include "units/weapons/FallWeapon.h"
+#include "units/weapons/FlyWeapon.h"
+#include "units/weapons/LineWeapon.h"
+#include "units/weapons/ParticleDestroy.h"
+#include "units/weapons/WeaponTarget.h"
+
+namespace sf::test {
+namespace {
+
+TEST(FlyWeaponTest, LaunchLandsOnTheAimPoint) {
+    struct Case {
+        const char* name;
+        Vector3 from, to;
+        bool tower;
+        float angleDegrees;
+    } cases[] = {
+        {"level shot", {0, 1, 0}, {0, 1, 10}, false, 30},
+        {"level shot in a tower battle", {0, 1, 0}, {0, 1, 10}, true, 35},
+        {"sideways and downhill", {0, 3, 0}, {8, 0, 0}, false, 30 - std::atan2(3.f, 8.f) * 57.29578f},
+    };
+    const float g = 9.81f;
+    for (const Case& c : cases) {
+        const Vector3 v = FlyWeapon::LaunchVelocity(c.from, c.to, g, c.tower);
+        const Vector3 flat{v.x, 0, v.z};
+        EXPECT_NEAR(std::atan2(v.y, flat.magnitude()) * 57.29578f, c.angleDegrees, 0.01f) << c.name;
+        // Free flight: where it comes back down to the aim height.
+        const Vector3 along{c.to.x - c.from.x, 0, c.to.z - c.from.z};
+        const float h = along.magnitude();
+        const float time = h / flat.magnitude();
+        EXPECT_NEAR(c.from.y + v.y * time - 0.5f * g * time * time, c.to.y, 1e-3f) << c.name;
+        EXPECT_NEAR(Vector3::Angle(flat, along), 0, 0.01f) << c.name;
+    }
+    EXPECT_NEAR(FlyWeapon::LaunchVelocity({0, 1, 0}, {0, 1, 10}, g, false).magnitude(), 10.64f, 0.01f);
+}
+
+// Kind 1 counters kind 3 twice over; weapons are spawned through the pool as in a battle.
+class WeaponTest : public UnitTest {
+protected:
+    WeaponTest() {
+        controller->bonusCounter.bonusCounter.resize(2);
+        controller->bonusCounter.bonusCounter[1].dataCounter[3].counter = 2;
+    }
+
+    template <class W>
+    W* SpawnWeapon(Vector3 at) {
+        GameObject* prefab = scene().CreateTemplate("Weapon");
+        prefab->AddComponent<W>();
+        return ObjectPool::Instance().Spawn(*prefab, at, Quaternion::identity())->template GetComponent<W>();
+    }
+};
+
+TEST_F(WeaponTest, SplashHurtsEveryLivingEnemyInReachByItsOwnCounter) {
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.id = 1});
+    MeleeTroop* near = Soldier(TypePlayer::Player2, {1, 0, 0}, {.id = 3, .hp = 100});
+    MeleeTroop* edge = Soldier(TypePlayer::Player2, {0, 0, 2}, {.id = 0, .hp = 100});
+    MeleeTroop* outside = Soldier(TypePlayer::Player2, {2.5f, 0, 0}, {.id = 3, .hp = 100});
+    MeleeTroop* friendly = Soldier(TypePlayer::Player1, {0, 0, 1}, {.id = 3, .hp = 100});
+    manager->sign = 1;
+    manager->bonusDamageUser = 0.5f;
+
+    auto* weapon = SpawnWeapon<LineWeapon>({0, 0, 0});
+    weapon->OnStart(outside, owner, 10, 2);
+    ASSERT_EQ(manager->weapon.size(), 1u);
+    weapon->DealtDamage();
+
+    EXPECT_FLOAT_EQ(Info(near).CurHp(), 100 - 10 * 3 * 1.5f);
+    EXPECT_FLOAT_EQ(Info(edge).CurHp(), 100 - 10 * 1.5f);
+    EXPECT_FLOAT_EQ(Info(outside).CurHp(), 100) << "the target itself is out of the blast";
+    EXPECT_FLOAT_EQ(Info(friendly).CurHp(), 100);
+    EXPECT_TRUE(manager->weapon.empty());
+    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(weapon->gameObject()));
+}
+
+TEST_F(WeaponTest, SingleTargetRulesByBattleKindAndOwner) {
+    struct Case {
+        const char* name;
+        bool towerBattle;
+        bool ownerDead;
+        bool targetDead;
+        float blast;
+        float damage;
+    } cases[] = {
+        {"plain battle takes the bonus", false, false, false, 0, 10 * 3 * 1.5f},
+        {"tower battle: no bonus and no splash", true, false, false, 2, 10 * 3},
+        {"a dead owner's weapon does nothing", false, true, false, 0, 0},
+        {"a dead target takes nothing", false, false, true, 0, 0},
+    };
+    GameObject* towerObject = scene().CreateGameObject("Tower");
+    auto* tower = towerObject->AddComponent<Tower>();
+    manager->sign = 1;
+    manager->bonusDamageUser = 0.5f;
+    for (const Case& c : cases) {
+        manager->tower = c.towerBattle ? tower : nullptr;
+        MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.id = 1});
+        MeleeTroop* target = Soldier(TypePlayer::Player2, {0, 0, 0}, {.id = 3, .hp = 100});
+        MeleeTroop* bystander = Soldier(TypePlayer::Player2, {0.5f, 0, 0}, {.id = 3, .hp = 100});
+        auto* weapon = SpawnWeapon<LineWeapon>({0, 0, 0});
+        weapon->OnStart(target, owner, 10, c.blast);
+        Info(owner).IsDie = c.ownerDead;
+        Info(target).IsDie = c.targetDead;
+        weapon->DealtDamage();
+        EXPECT_FLOAT_EQ(100 - Info(target).CurHp(), c.damage) << c.name;
+        EXPECT_FLOAT_EQ(Info(bystander).CurHp(), 100) << c.name;
+        EXPECT_FALSE(ObjectPool::Instance().IsSpawned(weapon->gameObject()))
+            << c.name << ": recycled all the same";
+        Info(owner).IsDie = false;
+        target->RemoveFromList();
+        bystander->RemoveFromList();
+    }
+}
+
+TEST_F(WeaponTest, AnArrowFliesOntoItsTargetUnderGravity) {
+    PhysicsWorld world(engine);
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, 0}, {.attack = 10});
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {3, 0, 8}, {.hp = 100});
+    GameObject* prefab = scene().CreateTemplate("Arrow");
+    prefab->AddComponent<Rigidbody>()->isKinematic = true;
+    prefab->AddComponent<WeaponTarget>();
+    auto* arrow = ObjectPool::Instance()
+                      .Spawn(*prefab, {0, 1, 0}, Quaternion::identity())
+                      ->GetComponent<WeaponTarget>();
+    arrow->OnStart(target, owner, 10, 0);
+    const int frames = FramesUntil([&] { return Info(target).CurHp() < 100; }, 300);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+    // About the flight time of the launch: 8.5 units at roughly 8 units per second along the ground.
+    EXPECT_GT(frames, 40);
+    EXPECT_LT(frames, 90);
+    EXPECT_TRUE(manager->weapon.empty());
+}
+
+TEST_F(WeaponTest, AFallingWeaponDropsFromAboveAndLandsAfterThreeQuarters) {
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.attack = 10});
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {2, 0, 6}, {.hp = 100});
+    auto* weapon = SpawnWeapon<FallWeapon>({0, 0, 0});
+    weapon->OnStart(target, owner, 10, 0);
+    EXPECT_TRUE(Vector3::Approximately(weapon->transform().position(), {2, 15, 4}));
+    Frames(44);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 100);
+    Frames(2);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(weapon->gameObject()));
+}
+
+TEST_F(WeaponTest, ALineWeaponSlidesOntoItsTarget) {
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, 0}, {.attack = 10});
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {4, 0, 0}, {.hp = 100});
+    auto* weapon = SpawnWeapon<LineWeapon>({0, 0, 0});
+    weapon->speed = 6;
+    weapon->OnStart(target, owner, 10, 0);
+    Frames(20);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 100);
+    EXPECT_GT(weapon->transform().position().x, 1);
+    Frames(40);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+}
+
+TEST_F(WeaponTest, APooledArrowContainerReusesItsArrows) {
+    GameObject* arrow = scene().CreateTemplate("Arrow");
+    GameObject* prefab = scene().CreateTemplate("Rain");
+    prefab->AddComponent<ContainerWeapon>()->prefabChild = arrow;
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.attack = 10});
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {0, 0, 6}, {.hp = 100});
+
+    auto* rain = ObjectPool::Instance().Spawn(*prefab)->GetComponent<ContainerWeapon>();
+    rain->OnStart(target, owner, 10, 0);
+    ASSERT_EQ(rain->listChild.size(), 25u);
+    const std::vector<GameObject*> arrows = rain->listChild;
+    EXPECT_TRUE(Vector3::Approximately(rain->transform().position(), {0, 15, 1}));
+    Frames(45);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(rain->gameObject()));
+
+    auto* again = ObjectPool::Instance().Spawn(*prefab)->GetComponent<ContainerWeapon>();
+    ASSERT_EQ(again, rain);
+    again->OnStart(target, owner, 10, 0);
+    EXPECT_EQ(again->listChild, arrows);
+    EXPECT_TRUE(Vector3::Approximately(arrows.front()->transform().position(), {0, 15, 1}));
+}
+
+TEST_F(WeaponTest, EffectsGoBackToThePoolAfterTheirLife) {
+    GameObject* prefab = scene().CreateTemplate("Spark");
+    prefab->AddComponent<ParticleDestroy>()->timeLife = 0.5f;
+    GameObject* spark = ObjectPool::Instance().Spawn(*prefab);
+    Frames(29);
+    EXPECT_TRUE(ObjectPool::Instance().IsSpawned(*spark));
+    Frames(2);
+    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(*spark));
+}
+
+}  // namespace
+}  // namespace sf::test
