@@ -17,9 +17,12 @@
 #include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
 #include "state/GameController.h"
+#include "units/CameraManager.h"
 #include "units/Character.h"
 #include "units/DefenseCharacter.h"
 #include "units/FightCharacter.h"
+#include "units/Tower.h"
+#include "units/WatchTower.h"
 
 namespace sf {
 
@@ -35,6 +38,10 @@ std::vector<T> Snapshot(const std::vector<T>& list) {
 
 void Show(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
+}
+
+void ArrangementView() {
+    if (CameraManager::instance) CameraManager::instance->OnStartFight(0);
 }
 
 }  // namespace
@@ -58,7 +65,7 @@ void Manager::Start() {
         return;
     }
     curBarrier = kBarrierNone;
-    // TODO(CameraManager.OnStartFight): show the arrangement view at once (OnStartFight(0)).
+    ArrangementView();
     // TODO(LanguageManager.StartTextRoutine): start filling the interface texts.
     OnPreStart();
     if (Controller().autoPlay == 1) activeFlag = true;
@@ -100,7 +107,7 @@ void Manager::OnPreStart() {
     isFirstAttack = false;
     isEndGame = false;
     Show(flag, false);
-    // TODO(CameraManager.OnStartFight): arrangement view at once (OnStartFight(0)).
+    ArrangementView();
     // TODO(SoundAndAudioManager.PlayBGAudioSource): the campaign tune, looping.
     // TODO(UIManager.SetLevelText): show LevelPlay.
     if (groundController1) {
@@ -155,18 +162,16 @@ void Manager::SetMap() {
     if (f * hpTower > 0) {
         if (enemyGrid) enemyGrid->localPosition = Vector3(0, 0, groundEnemyTowerZ);
         if (towerPrefab) towerPrefab->transform().localPosition = posTower;
-        // TODO(Tower.OnPrestart): the tower is not built yet; it is left out, so the level is fought
-        // without it (its soldiers stand on the tower level's grid).
-        tower = nullptr;
-        Show(towerPrefab, false);
+        tower = towerPrefab ? towerPrefab->GetComponent<Tower>() : nullptr;
+        Show(towerPrefab, true);
+        if (tower) tower->OnPrestart();
         hideBarriers();
         needUpgradeGraph = true;
         curBarrier = kBarrierTower;
     } else {
         if (enemyGrid) enemyGrid->localPosition = Vector3(0, 0, groundEnemyZ);
         if (f * hpWatchTower > 0) {
-            // TODO(WatchTower.OnPreStart): watch towers are not built yet; none is raised at
-            // posSpawnWatchTowers, so the level is fought without them.
+            RaiseWatchTowers();
             needUpgradeGraph = true;
             curBarrier = kBarrierWatchTowers;
             hideBarriers();
@@ -186,6 +191,19 @@ void Manager::SetMap() {
         tower = nullptr;
     }
     Invoke("ReCalculateMap", 0.1f);
+}
+
+void Manager::RaiseWatchTowers() {
+    const WatchTower* prefab = watchTowerPrefab ? watchTowerPrefab->GetComponent<WatchTower>() : nullptr;
+    if (!prefab) {
+        Log::Error("the scene has no watch-tower template; the level is fought without watch towers");
+        return;
+    }
+    watchTowersRaised_ = true;
+    for (const Vector3& place : posSpawnWatchTowers) {
+        WatchTower* post = ObjectPool::Instance().Spawn(*prefab, place, Quaternion::identity(), watchTowerParent);
+        if (post) post->OnPreStart();
+    }
 }
 
 void Manager::ReCalculateMap() {
@@ -374,12 +392,16 @@ Coroutine Manager::CoroutineOnStart() {
     // TODO(TutorialUI.Hide): hide the tutorial panel when it shows without a running tutorial.
     // TODO(TutorialUI.ShowHint): the hints of campaign levels 1, 3 ... 5, 6 ... 7 and 20 ... 21.
     if (activeFlag && !tower) Show(flag, true);
-    // TODO(CameraManager.OnFight): switch to the battle view.
+    if (CameraManager::instance) CameraManager::instance->OnFight();
     if (groundController1) Show(&groundController1->gameObject(), false);
     if (groundController2) Show(&groundController2->gameObject(), false);
     StartUnits(legion1);
-    // TODO(Tower.OnStart): with a tower the tower starts instead and the enemy soldiers wait for its fall.
-    if (!tower) StartUnits(legion2);
+    // With a tower only its defenders start; the enemy soldiers wait for its fall.
+    if (tower) {
+        tower->OnStart();
+    } else {
+        StartUnits(legion2);
+    }
     // A battle decided while the units were starting (an empty side) stays ended.
     if (!isEndGame) isFighting = true;
 }
@@ -536,17 +558,24 @@ void Manager::RecycleCharacter() {
     }
     for (GameObject* item : Snapshot(weapon)) pool.Recycle(*item);
     weapon.clear();
+    // Before the rosters are cleared: the tower finds its defenders through them.
+    const bool obstacleGone = tower || watchTowersRaised_;
+    watchTowersRaised_ = false;
+    if (tower) tower->RecycleTower();
+    tower = nullptr;
+    Show(towerPrefab, false);
+    for (WatchTower* post : Snapshot(watchTowers)) {
+        std::erase(watchTowers, post);
+        post->Break();
+    }
+    // The strip they stood in is rescanned with the next set-up, whatever that level holds.
+    if (obstacleGone && curBarrier == kBarrierNone) curBarrier = kBarrierTower;
     legion1.Clear();
     legion2.Clear();
     for (Transform* parent : {troop1, troop2}) {
         if (!parent) continue;
         for (Transform* squad : Snapshot(parent->children())) pool.Recycle(squad->gameObject());
     }
-    // TODO(Tower.RecycleTower): the tower's defenders go back to the pool once towers exist.
-    tower = nullptr;
-    Show(towerPrefab, false);
-    // TODO(WatchTower.Break): each standing watch tower breaks once watch towers exist.
-    watchTowers.clear();
 }
 
 void Manager::OnReturnTrainer() {
@@ -574,6 +603,7 @@ void Manager::RemapReferences(const CloneMap& map) {
     towerPrefab = map.Map(towerPrefab);
     for (auto& b : barriers) b = map.Map(b);
     watchTowerParent = map.Map(watchTowerParent);
+    watchTowerPrefab = map.Map(watchTowerPrefab);
     fxParent = map.Map(fxParent);
     pathService = map.Map(pathService);
 }

@@ -163,10 +163,15 @@ private:
     GameController& Controller() const;
     void SpawnArmy(bool isPlayer1);
     void StartUnits(Legion& legion);
+    // The two watch towers of a watch-tower level, spawned and set up at their places.
+    void RaiseWatchTowers();
     void StopBattleRoutines();
     PathService* Graph() const;
 
     std::vector<bool> reportedKinds_;  // kinds whose missing unit class was logged once
+    // Watch towers stood on the field since the last clean-up; their boxes stay in the path graph
+    // until the strip is rescanned, even after they sank.
+    bool watchTowersRaised_ = false;
 };
 
 }  // namespace sf

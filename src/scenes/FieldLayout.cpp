@@ -16,6 +16,7 @@ public:
         : reader_(root, FieldLayoutLoader::kFieldFile, "", errors), errors_(errors) {}
 
     void Float(const char* key, float& out) { reader_.Float(key, out); }
+    void String(const char* key, std::string& out) { reader_.String(key, out); }
 
     void Vector(const char* key, Vector3& out) {
         if (const Json* value = reader_.Array(key)) ToVector(*value, key, out);
@@ -99,9 +100,15 @@ std::optional<FieldLayout> FieldLayoutLoader::Load(const std::filesystem::path& 
         }
     }
     read.Box("tower", layout.tower);
+    read.Float("towerRadius", layout.towerRadius);
     read.Vector("watchTowerParent", layout.watchTowerParent);
     read.Vectors("watchTowerPlaces", layout.watchTowerPlaces);
     read.Vector("watchTowerSize", layout.watchTowerSize);
+    read.Float("watchTowerRadius", layout.watchTowerRadius);
+    read.Vector("watchTowerDefender", layout.watchTowerDefender);
+    read.String("defenderWeapon", layout.defenderWeapon);
+    read.Float("defenderSize", layout.defenderSize);
+    read.Float("defenderTimeAttack", layout.defenderTimeAttack);
     read.Vector("squadPickSize", layout.squadPickSize);
     read.Float("distTroop", layout.distTroop);
     read.Float("unitRange", layout.unitRange);
@@ -115,6 +122,12 @@ std::optional<FieldLayout> FieldLayoutLoader::Load(const std::filesystem::path& 
     if (layout.timeSpace <= 0) read.Fail("timeSpace", "must be above 0");
     if (layout.watchTowerPlaces.size() != 2)
         read.Fail("watchTowerPlaces", "must hold the two watch-tower places");
+    if (!WeaponTemplates::Known(layout.defenderWeapon))
+        read.Fail("defenderWeapon", "must name a weapon class");
+    if (layout.defenderSize <= 0) read.Fail("defenderSize", "must be above 0");
+    if (layout.defenderTimeAttack < 0) read.Fail("defenderTimeAttack", "must not be negative");
+    if (layout.towerRadius < 0 || layout.watchTowerRadius < 0)
+        read.Fail(layout.towerRadius < 0 ? "towerRadius" : "watchTowerRadius", "must not be negative");
     if (layout.ground.size.x <= 0 || layout.ground.size.z <= 0) read.Fail("ground", "size must be above 0");
     if (errors.size() != before) return std::nullopt;
     return layout;

@@ -56,6 +56,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     std::unique_ptr<GameRuntime> runtime(
         new GameRuntime(std::move(*settings), std::move(*report.designData), std::move(*layout),
                         std::move(extras), std::move(stores), TextResources(options.assetRoot / "text")));
+    runtime->assetRoot_ = options.assetRoot;
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
     runtime->BuildLoadingScene();
@@ -187,7 +188,7 @@ void GameRuntime::BuildLoadingScene() {
     SceneRecipe game;
     game.name = "Game";
     game.steps.push_back(
-        [this](Scene& scene, Transform& staging) { GameScene::Build(scene, staging, layout_); });
+        [this](Scene& scene, Transform& staging) { GameScene::Build(scene, staging, layout_, assetRoot_); });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }
 

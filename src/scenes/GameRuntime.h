@@ -10,6 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/SaveStores.h"
 #include "scenes/FieldLayout.h"
 #include "state/data/DesignData.h"
@@ -65,6 +66,7 @@ private:
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
     void BuildLoadingScene();
 
+    std::filesystem::path assetRoot_;
     Settings settings_;
     DesignData designData_;
     FieldLayout layout_;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<SaveStores> stores_;
     TextResources texts_;
     Engine engine_;
+    PhysicsWorld physics_{engine_};  // flies the shots; after the engine, which it hooks into
     GameController* controller_ = nullptr;
     PathService* pathService_ = nullptr;
 };

@@ -8,12 +8,22 @@
 #include "battle/EnvironmentManager.h"
 #include "battle/Manager.h"
 #include "battle/SquadController.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/math/Quaternion.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
+#include "scenes/WeaponTemplates.h"
+#include "units/CameraManager.h"
+#include "units/CharacterAnimation.h"
+#include "units/CharacterInfo.h"
+#include "units/DefenseCharacter.h"
 #include "units/Tower.h"
+#include "units/WatchTower.h"
 
 namespace sf {
 
@@ -30,6 +40,15 @@ void AddObstacle(GameObject& object, Vector3 size) {
     object.layer = GameScene::kLayerObstacle;
     object.AddComponent<NavObstacle>()->size = size;
     object.AddComponent<BoxCollider>()->size = size;
+}
+
+// A box that only blocks walking, standing on the ground. Towers are hit by aim, not by contact, and
+// a solid body would stop the shots flying to and from their defenders.
+void AddWalkBlock(GameObject& object, Vector3 size) {
+    object.layer = GameScene::kLayerObstacle;
+    auto* block = object.AddComponent<NavObstacle>();
+    block->size = size;
+    block->center = Vector3(0, size.y * 0.5f, 0);
 }
 
 GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& parent, Vector3 localPosition,
@@ -61,9 +80,61 @@ GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& pa
     return grid;
 }
 
+// The defender standing on towers and watch towers: a unit on the soldier layer that shoots from
+// a bone above its body.
+GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout) {
+    GameObject* defender = scene.CreateTemplate("TowerDefender");
+    defender->layer = GameScene::kLayerSoldier;
+    defender->AddComponent<CharacterInfo>()->SizeCharacter = layout.defenderSize;
+    defender->AddComponent<CharacterAnimation>();
+    auto* shooter = defender->AddComponent<DefenseCharacter>();
+    shooter->timeAttack = layout.defenderTimeAttack;
+    WeaponTemplates weapons(scene);
+    shooter->prefabWeapon = weapons.Get(layout.defenderWeapon);
+    GameObject* bone = scene.CreateGameObject("WeaponBone", &defender->transform());
+    bone->transform().localPosition = Vector3(0, 1, 0.3f);
+    shooter->parentWeapon = &bone->transform();
+    auto* body = defender->AddComponent<SphereCollider>();
+    body->radius = layout.defenderSize;
+    body->center = Vector3(0, layout.defenderSize, 0);
+    return defender;
+}
+
+GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, GameObject* defender) {
+    GameObject* post = scene.CreateTemplate("WatchTower");
+    AddWalkBlock(*post, layout.watchTowerSize);
+    auto* watchTower = post->AddComponent<WatchTower>();
+    watchTower->defensePrefab = defender;
+    watchTower->posSpawnEnemy = layout.watchTowerDefender;
+    watchTower->size = layout.watchTowerRadius;
+    return post;
+}
+
+// Brain on the real camera, the overview and the battle virtual cameras, and the manager that
+// switches between them.
+void BuildCameraRig(Scene& scene, Transform& rig, const std::filesystem::path& assetRoot) {
+    GameObject* eye = Child(scene, "MainCamera", rig);
+    eye->AddComponent<Camera>();
+    auto* brain = eye->AddComponent<CameraBrain>();
+    GameObject* holder = Child(scene, "CameraManager", rig);
+    holder->SetActive(false);
+    auto* cameras = holder->AddComponent<CameraManager>();
+    cameras->camBrain = brain;
+    cameras->cam1 = Child(scene, "Cam1", rig)->AddComponent<VirtualCamera>();
+    cameras->cam2 = Child(scene, "Cam2", rig)->AddComponent<VirtualCamera>();
+    if (!assetRoot.empty()) {
+        std::vector<DataError> errors;
+        if (!cameras->LoadSettings(assetRoot, errors)) {
+            for (const DataError& error : errors) Log::Error(error.ToString());
+        }
+    }
+    holder->SetActive(true);
+}
+
 }  // namespace
 
-Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout) {
+Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout,
+                          const std::filesystem::path& assetRoot) {
     GameObject* gameplay = Child(scene, "Gameplay", parent);
     Transform& field = gameplay->transform();
 
@@ -100,15 +171,21 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
         barriers.push_back(variant);
     }
 
+    GameObject* defender = BuildDefenderTemplate(scene, layout);
     GameObject* towerObject = Child(scene, "Tower", field, layout.tower.center);
-    AddObstacle(*towerObject, layout.tower.size);
-    towerObject->AddComponent<Tower>();
+    AddWalkBlock(*towerObject, layout.tower.size);
+    auto* tower = towerObject->AddComponent<Tower>();
+    tower->defensePrefab = defender;
+    tower->size = layout.towerRadius;
+    tower->model = &Child(scene, "Model", towerObject->transform())->transform();
     towerObject->SetActive(false);
+    GameObject* watchTowerTemplate = BuildWatchTowerTemplate(scene, layout, defender);
 
     GameObject* watchTowerParent = Child(scene, "WatchTowers", field, layout.watchTowerParent);
     GameObject* fx = Child(scene, "Fx", field);
 
     GameObject* camera = Child(scene, "CameraRig", parent);
+    BuildCameraRig(scene, camera->transform(), assetRoot);
 
     GameObject* environment = Child(scene, "Environment", parent);
     auto* scenery = environment->AddComponent<EnvironmentManager>();
@@ -134,7 +211,7 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     // gold effects and the in-battle controls.
     manager->barriers = barriers;
     manager->watchTowerParent = &watchTowerParent->transform();
-    // TODO(WatchTower.OnPreStart): the watch-tower template comes with the defences.
+    manager->watchTowerPrefab = watchTowerTemplate;
     manager->posSpawnWatchTowers = layout.watchTowerPlaces;
     manager->fxParent = &fx->transform();
     manager->timeStart = layout.timeStart;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "scenes/FieldLayout.h"
 
 namespace sf {
@@ -21,8 +23,10 @@ public:
     static constexpr int kLayerObstacle = 11;
     static constexpr int kLayerSoldier = 12;
 
-    // The field with grids, army parents, obstacles and the battle manager; returns the manager.
-    static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout);
+    // The field with grids, army parents, obstacles, towers, the camera rig and the battle manager;
+    // returns the manager. The camera's views come from `assetRoot` (none when it is empty).
+    static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout,
+                          const std::filesystem::path& assetRoot = {});
     // The squad template (in `scene`, usually the persistent one).
     static GameObject* BuildSquadTemplate(Scene& scene, const FieldLayout& layout);
 };

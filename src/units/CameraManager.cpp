@@ -1,6 +1,6 @@
 #include "units/CameraManager.h"
 
-#include <algorithm>
+#include <string>
 
 #include "battle/Manager.h"
 #include "platform/camera/CameraBrain.h"
@@ -9,19 +9,42 @@
 #include "platform/core/Log.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "state/GameController.h"
+#include "state/data/JsonRecordReader.h"
 
 namespace sf {
 
 CameraManager* CameraManager::instance = nullptr;
+
+namespace {
+
+// The authored fov is for a 16:9 portrait screen.
+constexpr float kAuthoredAspect = 1.7777778f;
+// Later levels field bigger armies and get a slower sweep to the battle view.
+constexpr int kLastStartLevel = 4;
+constexpr float kBattleBlendStart = 1.0f;
+constexpr float kBattleBlendDefault = 1.5f;
+// Control is handed over just after the blend has settled.
+constexpr float kControlAfterBlend = 0.1f;
+constexpr float kPlacementBlend = 0.25f;
+// How far the close-up lets the pinch narrow the view below the set's fov.
+constexpr float kZoomRange = 25;
+
+Vector3 Flat(Vector2 p) {
+    return {p.x, p.y, 0};
+}
+
+}  // namespace
 
 CameraManager::CameraManager() {
     RegisterMethod("SetStateCamFight", &CameraManager::SetStateCamFight);
 }
 
 void CameraManager::Awake() {
-    if (instance == nullptr) instance = this;
+    if (!instance) instance = this;
 }
 
 void CameraManager::OnDestroy() {
@@ -29,72 +52,104 @@ void CameraManager::OnDestroy() {
 }
 
 void CameraManager::Start() {
-    // Authored for a 16:9 portrait screen: taller screens see wider.
-    const float fit = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) / 1.7777778f;
-    for (CameraData& data : cameraDatas) data.fov = fit * data.fov;
+    FitFieldOfViewToScreen();
 }
 
-const CameraData* CameraManager::Data() const {
-    const auto index = static_cast<size_t>(eDataCamera);
-    return index < cameraDatas.size() ? &cameraDatas[index] : nullptr;
+void CameraManager::RemapReferences(const CloneMap& map) {
+    camBrain = map.Map(camBrain);
+    cam1 = map.Map(cam1);
+    cam2 = map.Map(cam2);
+    curCamera = map.Map(curCamera);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Views
+
+void CameraManager::FitFieldOfViewToScreen() {
+    if (fovFitted_) return;
+    fovFitted_ = true;
+    const float scale =
+        static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) / kAuthoredAspect;
+    for (CameraData& data : cameraDatas) data.fov *= scale;
+}
+
+int CameraManager::LevelPlay() const {
+    if (!GameController::instance) {
+        Log::Error("CameraManager: no game controller; using the first levels' views");
+        return 1;
+    }
+    return GameController::instance->LevelPlay();
+}
+
+const CameraData* CameraManager::CurrentData() const {
+    const auto index = static_cast<std::size_t>(eDataCamera);
+    if (index >= cameraDatas.size() || cameraDatas[index].positions.size() < CameraData::kViewCount ||
+        cameraDatas[index].angleViewBattle.size() < CameraData::kViewCount) {
+        Log::Error("CameraManager: view set " + std::to_string(index) + " is missing or has fewer than " +
+                   std::to_string(CameraData::kViewCount) + " views");
+        return nullptr;
+    }
+    return &cameraDatas[index];
 }
 
 void CameraManager::SetDataCamera() {
-    const GameController* gc = GameController::instance;
-    eDataCamera = gc != nullptr && gc->LevelPlay() > 4 ? EDataCamera::Default : EDataCamera::Start;
+    eDataCamera = LevelPlay() > kLastStartLevel ? EDataCamera::Default : EDataCamera::Start;
 }
 
 void CameraManager::SetFieldOfViewCam() {
-    const CameraData* data = Data();
-    if (data == nullptr) return;
-    if (cam1 != nullptr) cam1->fieldOfView = data->fov;
-    if (cam2 != nullptr) cam2->fieldOfView = data->fov;
-    minView = data->fov - 25;
+    // The battle manager may ask for the first view before this object's own Start.
+    FitFieldOfViewToScreen();
+    const CameraData* data = CurrentData();
+    if (!data) return;
+    if (cam1) cam1->fieldOfView = data->fov;
+    if (cam2) cam2->fieldOfView = data->fov;
+    minView = data->fov - kZoomRange;
     defaultView = data->fov;
 }
 
-void CameraManager::Show(VirtualCamera* on, VirtualCamera* off, size_t view) {
-    if (off != nullptr) off->gameObject().SetActive(false);
-    if (on == nullptr) return;
-    on->gameObject().SetActive(true);
-    curCamera = &on->transform();
-    const CameraData* data = Data();
-    if (data == nullptr || view >= data->positions.size() || view >= data->angleViewBattle.size()) {
-        Log::Error("The camera view set has no view " + std::to_string(view));
+void CameraManager::ShowView(VirtualCamera* shown, VirtualCamera* hidden, int view) {
+    if (hidden) hidden->gameObject().SetActive(false);
+    if (!shown) {
+        Log::Error("CameraManager: a virtual camera is not set");
         return;
     }
-    curCamera->SetPosition(data->positions[view]);
-    curCamera->SetEulerAngles(data->angleViewBattle[view]);
+    shown->gameObject().SetActive(true);
+    if (const CameraData* data = CurrentData()) {
+        shown->transform().SetPosition(data->positions[static_cast<std::size_t>(view)]);
+        shown->transform().SetEulerAngles(data->angleViewBattle[static_cast<std::size_t>(view)]);
+    }
+    curCamera = &shown->transform();
 }
 
 void CameraManager::OnStartFight(float timeTransition) {
-    if (Manager::instance != nullptr) Manager::instance->SetColliderGroundUnit();
+    if (Manager::instance) Manager::instance->SetColliderGroundUnit();
     SetDataCamera();
     SetFieldOfViewCam();
+    // A hand-over still pending from a battle view left early would switch the drag on here.
+    CancelInvoke("SetStateCamFight");
     stateGame = StateGame::DisposeTroop;
-    Show(cam1, cam2, 1);
+    ShowView(cam1, cam2, CameraData::kViewOverview);
     SetSpeedTransitionCamera(timeTransition);
 }
 
 void CameraManager::OnDispose() {
-    Show(cam2, cam1, 0);
-    SetSpeedTransitionCamera(0.25f);
+    CancelInvoke("SetStateCamFight");
+    ShowView(cam2, cam1, CameraData::kViewPlacement);
+    SetSpeedTransitionCamera(kPlacementBlend);
 }
 
 void CameraManager::OnFight() {
-    Show(cam2, cam1, 2);
-    const GameController* gc = GameController::instance;
-    const bool later = gc != nullptr && gc->LevelPlay() > 4;
-    SetSpeedTransitionCamera(later ? 1.5f : 1.0f);
-    // Control goes to the player once the blend has settled.
-    Invoke("SetStateCamFight", later ? 1.6f : 1.1f);
+    ShowView(cam2, cam1, CameraData::kViewBattle);
+    const float blend = LevelPlay() > kLastStartLevel ? kBattleBlendDefault : kBattleBlendStart;
+    SetSpeedTransitionCamera(blend);
+    CancelInvoke("SetStateCamFight");
+    Invoke("SetStateCamFight", blend + kControlAfterBlend);
 }
 
 void CameraManager::SetStateCamFight() {
     stateGame = StateGame::Fight;
     isClick = false;
-    if (const CameraData* data = Data(); data != nullptr && data->positions.size() > 2)
-        posCenter = data->positions[2];
+    if (const CameraData* data = CurrentData()) posCenter = data->positions[CameraData::kViewBattle];
     restrictX = restrictCampaignX;
     restrictZ = restrictCampaignZ;
     minView = minCampaignView;
@@ -102,62 +157,197 @@ void CameraManager::SetStateCamFight() {
 }
 
 void CameraManager::SetSpeedTransitionCamera(float speed) {
-    if (camBrain != nullptr) camBrain->defaultBlend = speed;
+    if (camBrain) camBrain->defaultBlend = speed;
 }
 
 float CameraManager::GetSpeedTransitionCamera() const {
-    return camBrain != nullptr ? camBrain->defaultBlend : 0;
+    return camBrain ? camBrain->defaultBlend : 0;
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Touch control
 
 void CameraManager::Update() {
     if (stateGame != StateGame::Fight) return;
-    // TODO(Input.GetTouch / EventSystem.IsPointerOverGameObject): read this frame's touches and
-    // pass them to ControlCamera once the game has touch input.
-}
-
-void CameraManager::ControlCamera(const CameraInput& input) {
-    if (stateGame != StateGame::Fight || input.overInterface || curCamera == nullptr) return;
-    if (input.touchCount == 1 && input.primaryHeld) {
-        const Vector3 pointer{input.touch0.x, input.touch0.y, 0};
-        if (!isClick) {
-            isClick = true;
-            startPosMouse1 = pointer;
-            startPosCam = curCamera->position();
-        } else {
-            newPosCam = startPosCam - Vector3{(pointer.x - startPosMouse1.x) * ratioMoveCam, 0,
-                                              (pointer.y - startPosMouse1.y) * ratioMoveCam};
-            newPosCam.x = Mathf::Clamp(newPosCam.x, posCenter.x - restrictX.x, posCenter.x + restrictX.y);
-            newPosCam.z = Mathf::Clamp(newPosCam.z, posCenter.z - restrictZ.x, posCenter.z + restrictZ.y);
-            newPosCam.y = curCamera->position().y;
-            curCamera->SetPosition(newPosCam);
-        }
-    } else if (input.touchCount >= 2) {
-        const Vector3 p0{input.touch0.x, input.touch0.y, 0};
-        const Vector3 p1{input.touch1.x, input.touch1.y, 0};
-        if (isMultiClick) {
-            const float before = Vector3::Distance(startPosMouse1, startPosMouse2);
-            const float now = Vector3::Distance(p0, p1);
-            if (auto* lens = curCamera->gameObject().GetComponent<VirtualCamera>()) {
-                lens->fieldOfView =
-                    Mathf::Clamp(lens->fieldOfView + (before - now) * ratioView, minView, defaultView);
-            }
-        } else {
-            isMultiClick = true;
-        }
-        startPosMouse1 = p0;
-        startPosMouse2 = p1;
-    }
-    if (input.primaryReleased) {
+    if (!PointerOverUI()) ControlCamera();
+    // Also when the finger lifts over the interface, or the next drag would start from this one's
+    // anchor and the view would jump.
+    if (Input::GetMouseButtonUp(0)) {
         isClick = false;
         isMultiClick = false;
     }
 }
 
-void CameraManager::RemapReferences(const CloneMap& map) {
-    camBrain = map.Map(camBrain);
-    cam1 = map.Map(cam1);
-    cam2 = map.Map(cam2);
-    curCamera = curCamera ? map.Map(curCamera) : nullptr;
+bool CameraManager::PointerOverUI() const {
+    if (Input::touchCount() > 0) return Input::IsPointerOverUI(Input::GetTouch(0).fingerId);
+    return Input::IsPointerOverUI(Input::kMouseFingerId);
+}
+
+void CameraManager::ControlCamera() {
+    const int touches = Input::touchCount();
+    if (touches == 1 && Input::GetMouseButton(0)) {
+        Drag();
+    } else if (touches == 2) {
+        Pinch();
+    }
+    const float scroll = Input::mouseScrollDelta().y;
+    if (scroll != 0) Zoom(scroll * wheelPinchPixels);
+}
+
+void CameraManager::Drag() {
+    if (!curCamera) return;
+    const Vector3 pointer = Input::mousePosition();
+    // After a pinch the finger left down anchors a new drag: the old anchor belongs to another finger.
+    if (!isClick || isMultiClick) {
+        isClick = true;
+        isMultiClick = false;
+        startPosMouse1 = pointer;
+        startPosCam = curCamera->position();
+        return;
+    }
+    // The field follows the finger: screen x moves world x, screen y moves world z.
+    newPosCam = startPosCam - Vector3((pointer.x - startPosMouse1.x) * ratioMoveCam, 0,
+                                      (pointer.y - startPosMouse1.y) * ratioMoveCam);
+    newPosCam.x = Mathf::Clamp(newPosCam.x, posCenter.x - restrictX.x, posCenter.x + restrictX.y);
+    newPosCam.z = Mathf::Clamp(newPosCam.z, posCenter.z - restrictZ.x, posCenter.z + restrictZ.y);
+    newPosCam.y = curCamera->position().y;  // height unchanged
+    curCamera->SetPosition(newPosCam);
+}
+
+void CameraManager::Pinch() {
+    const Vector3 finger1 = Flat(Input::GetTouch(0).position);
+    const Vector3 finger2 = Flat(Input::GetTouch(1).position);
+    if (isMultiClick) {
+        Zoom(Vector3::Distance(finger1, finger2) - Vector3::Distance(startPosMouse1, startPosMouse2));
+    } else {
+        isMultiClick = true;
+    }
+    startPosMouse1 = finger1;
+    startPosMouse2 = finger2;
+}
+
+void CameraManager::Zoom(float pixelsSpread) {
+    VirtualCamera* lens = curCamera ? curCamera->gameObject().GetComponent<VirtualCamera>() : nullptr;
+    if (!lens) return;
+    // Spreading the fingers narrows the view.
+    lens->fieldOfView = Mathf::Clamp(lens->fieldOfView - pixelsSpread * ratioView, minView, defaultView);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings
+
+namespace {
+
+std::optional<Vector3> ToVector3(const Json& value) {
+    if (!value.is_array() || value.size() != 3) return std::nullopt;
+    std::optional<float> x = JsonRecordReader::ToFloat(value[0]);
+    std::optional<float> y = JsonRecordReader::ToFloat(value[1]);
+    std::optional<float> z = JsonRecordReader::ToFloat(value[2]);
+    if (!x || !y || !z) return std::nullopt;
+    return Vector3(*x, *y, *z);
+}
+
+class CameraReader {
+public:
+    CameraReader(const Json& object, std::string record, std::vector<DataError>& errors)
+        : object_(object), reader_(object, CameraManager::kCameraFile, std::move(record), errors) {}
+
+    bool Has(const char* key) const { return object_.is_object() && object_.contains(key); }
+    const Json* Object(const char* key) { return reader_.Object(key); }
+    void Float(const char* key, float& out) { reader_.Float(key, out); }
+    void Fail(const char* key, std::string problem) { reader_.Fail(key, std::move(problem)); }
+
+    // Two amounts [below, above], neither negative.
+    void Limits(const char* key, Vector2& out) {
+        const Json* v = reader_.Array(key);
+        if (!v) return;
+        float below = -1, above = -1;
+        if (v->size() == 2) {
+            below = JsonRecordReader::ToFloat((*v)[0]).value_or(-1);
+            above = JsonRecordReader::ToFloat((*v)[1]).value_or(-1);
+        }
+        if (below < 0 || above < 0) return Fail(key, "must be two numbers of 0 or more [below, above]");
+        out = {below, above};
+    }
+
+    void Vector(const char* key, Vector3& out) {
+        const Json* v = reader_.Array(key);
+        if (!v) return;
+        std::optional<Vector3> read = ToVector3(*v);
+        if (!read) return Fail(key, "must be three numbers [x, y, z]");
+        out = *read;
+    }
+
+    // One vector [x, y, z] per view.
+    void Views(const char* key, std::vector<Vector3>& out) {
+        const Json* list = reader_.Array(key);
+        if (!list) return;
+        std::vector<Vector3> read;
+        for (const Json& item : *list) {
+            if (std::optional<Vector3> v = ToVector3(item)) read.push_back(*v);
+        }
+        if (read.size() != CameraData::kViewCount || list->size() != CameraData::kViewCount) {
+            return Fail(key, "must be three vectors [x, y, z]: placement, overview, battle");
+        }
+        out = std::move(read);
+    }
+
+private:
+    const Json& object_;
+    JsonRecordReader reader_;
+};
+
+}  // namespace
+
+bool CameraManager::LoadSettings(const std::filesystem::path& assetRoot, std::vector<DataError>& errors) {
+    const std::size_t before = errors.size();
+    std::optional<std::string> text = JsonRecordReader::ReadAssetText(assetRoot, kCameraFile, errors);
+    if (!text) return false;
+    std::optional<Json> root = JsonRecordReader::ParseObject(*text, kCameraFile, errors);
+    if (!root) return false;
+
+    CameraReader read(*root, "", errors);
+    std::vector<CameraData> datas(2);
+    if (const Json* sets = read.Object("cameraDatas")) {
+        const char* names[] = {"Start", "Default"};  // by EDataCamera
+        for (std::size_t i = 0; i < datas.size(); ++i) {
+            if (!sets->contains(names[i]) || !(*sets)[names[i]].is_object()) {
+                read.Fail("cameraDatas", std::string("needs the view set \"") + names[i] + "\"");
+                continue;
+            }
+            const Json& set = (*sets)[names[i]];
+            CameraReader view(set, std::string("cameraDatas.") + names[i], errors);
+            view.Views("positions", datas[i].positions);
+            view.Views("angleViewBattle", datas[i].angleViewBattle);
+            view.Float("fov", datas[i].fov);
+            if (!(datas[i].fov > 0 && datas[i].fov < 180)) view.Fail("fov", "must be above 0 and below 180");
+            // Authored alongside the views; optional here.
+            if (view.Has("centerPos")) view.Vector("centerPos", datas[i].centerPos);
+            if (view.Has("diffFrom")) view.Vector("diffFrom", datas[i].diffFrom);
+        }
+    }
+    Vector2 limitsX, limitsZ;
+    float minViewRead = 0, defaultViewRead = 0, ratio = 0;
+    read.Limits("restrictCampaignX", limitsX);
+    read.Limits("restrictCampaignZ", limitsZ);
+    read.Float("minCampaignView", minViewRead);
+    read.Float("defaultCampaignView", defaultViewRead);
+    read.Float("ratioView", ratio);
+    if (ratio < 0) read.Fail("ratioView", "must not be negative");
+    if (!(minViewRead > 0 && minViewRead <= defaultViewRead && defaultViewRead < 180)) {
+        read.Fail("minCampaignView",
+                  "the zoom limits must satisfy 0 < minCampaignView <= defaultCampaignView < 180");
+    }
+    if (errors.size() != before) return false;
+
+    cameraDatas = std::move(datas);
+    fovFitted_ = false;
+    restrictCampaignX = limitsX;
+    restrictCampaignZ = limitsZ;
+    minCampaignView = minViewRead;
+    defaultCampaignView = defaultViewRead;
+    ratioView = ratio;
+    return true;
 }
 
 }  // namespace sf

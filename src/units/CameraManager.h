@@ -1,12 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "state/data/DataError.h"
 #include "state/data/Enums.h"
+#include "units/CameraData.h"
 
 namespace sf {
 
@@ -14,69 +16,63 @@ class CameraBrain;
 class Transform;
 class VirtualCamera;
 
-// Which view set is in use: the first four campaign levels have their own.
-enum class EDataCamera : int32_t { Start = 0, Default = 1 };
-
-// One view set, authored on the scene.
-struct CameraData {
-    std::vector<Vector3> positions;        // [0] placement close-up, [1] overview, [2] battle view
-    std::vector<Vector3> angleViewBattle;  // Euler degrees for the same three views
-    float fov = 60;                        // both virtual cameras; fitted to the screen at start
-    Vector3 centerPos;                     // authored, not read
-    Vector3 diffFrom;                      // authored, not read
-};
-
-// What the battle camera reads from the touches of one frame, in screen pixels.
-struct CameraInput {
-    int touchCount = 0;
-    bool primaryHeld = false;      // the first finger (or mouse button) is down
-    bool primaryReleased = false;  // ... and was let go this frame
-    Vector2 touch0, touch1;
-    bool overInterface = false;  // the pointer is over an interface element
-};
-
-// Frames the field for each phase: the overview while arranging, the grid close-up while placing
-// and the battle view during a fight, where the player may drag and pinch.
+// Frames the battle field for each phase of play: the overview while the army is arranged, a
+// close-up of the grid while placing, and the battle view during a fight, where the player drags
+// the view and pinches to zoom. cam1 shows the overview, cam2 the close-up and the battle; turning
+// one on and the other off makes the brain blend over its default blend time.
 class CameraManager : public ComponentOf<CameraManager> {
 public:
     static CameraManager* instance;
+    static constexpr const char* kCameraFile = "data/Camera.json";
 
     CameraManager();
 
+    // Overview of the arrangement phase, blended over timeTransition seconds.
     void OnStartFight(float timeTransition);
+    // Close-up of the player's grid.
     void OnDispose();
+    // Battle view; touch control follows once the blend is over.
     void OnFight();
     void SetStateCamFight();
     void SetDataCamera();
     void SetFieldOfViewCam();
     void SetSpeedTransitionCamera(float speed);
     float GetSpeedTransitionCamera() const;
-    // One frame of drag and pinch; only in the fight phase and never through the interface.
-    void ControlCamera(const CameraInput& input);
+
+    // Reads the view sets and limits from the assets' data/Camera.json. On any problem (all of them
+    // go to `errors`) nothing changes and it returns false.
+    bool LoadSettings(const std::filesystem::path& assetRoot, std::vector<DataError>& errors);
+
+    StateGame stateGame = StateGame::None;  // touch control runs only in Fight
+    EDataCamera eDataCamera = EDataCamera::Start;
+    Vector3 posCenter;  // centre of the drag area: the battle view position
+    CameraBrain* camBrain = nullptr;
+    VirtualCamera* cam1 = nullptr;        // overview
+    VirtualCamera* cam2 = nullptr;        // placement close-up and battle view
+    std::vector<CameraData> cameraDatas;  // by EDataCamera
+    // Battle drag limits: (allowed below the centre, allowed above it), along x and along z.
+    Vector2 restrictCampaignX;
+    Vector2 restrictCampaignZ;
+    float minCampaignView = 30;      // battle zoom limits, degrees: narrowest
+    float defaultCampaignView = 60;  // ... and widest
+    float ratioView = 0.05f;         // pinch: degrees per pixel
+    float ratioMoveCam = 0.1f;       // drag: world units per pixel
+    // Limits in force.
+    Vector2 restrictX;
+    Vector2 restrictZ;
+    float minView = 0;
+    float defaultView = 0;
+    Transform* curCamera = nullptr;  // the virtual camera shown
+    bool isClick = false;            // a one-finger drag is on
+    bool isMultiClick = false;       // a two-finger pinch is on
+    Vector3 startPosMouse1;          // drag start; with startPosMouse2 the pinch fingers of last frame
+    Vector3 startPosMouse2;
+    Vector3 startPosCam;  // camera position when the drag started
+    Vector3 newPosCam;
+    // A wheel step zooms like spreading two fingers this many pixels (desktop play).
+    float wheelPinchPixels = 40;
 
     void RemapReferences(const CloneMap& map) override;
-
-    StateGame stateGame = StateGame::None;
-    EDataCamera eDataCamera = EDataCamera::Start;
-    Vector3 posCenter;
-    CameraBrain* camBrain = nullptr;
-    VirtualCamera* cam1 = nullptr;                 // overview
-    VirtualCamera* cam2 = nullptr;                 // placement and battle
-    std::vector<CameraData> cameraDatas;           // by EDataCamera
-    Vector2 restrictCampaignX, restrictCampaignZ;  // (below the centre, above it)
-    float minCampaignView = 30;
-    float defaultCampaignView = 60;
-    float ratioView = 0.1f;     // degrees per pixel of pinch
-    float ratioMoveCam = 0.1f;  // world units per pixel of drag
-    Vector2 restrictX, restrictZ;
-    float minView = 35;
-    float defaultView = 60;
-    Transform* curCamera = nullptr;
-    bool isClick = false;
-    bool isMultiClick = false;
-    Vector3 startPosMouse1, startPosMouse2;
-    Vector3 startPosCam;
-    Vector3 newPosCam;
 
 protected:
     void Awake() override;
@@ -85,9 +81,20 @@ protected:
     void OnDestroy() override;
 
 private:
-    const CameraData* Data() const;
-    // Shows `on`, hides `off`, and puts `on` on view `view` of the set in use.
-    void Show(VirtualCamera* on, VirtualCamera* off, size_t view);
+    void ControlCamera();
+    void Drag();
+    void Pinch();
+    void Zoom(float pixelsSpread);
+    // Turns `shown` on at the view of the current set and `hidden` off.
+    void ShowView(VirtualCamera* shown, VirtualCamera* hidden, int view);
+    // The current set, or nullptr (logged) when it is missing or short of views.
+    const CameraData* CurrentData() const;
+    bool PointerOverUI() const;
+    int LevelPlay() const;
+    // Once: the authored fov fits a 16:9 portrait screen; taller screens see wider.
+    void FitFieldOfViewToScreen();
+
+    bool fovFitted_ = false;
 };
 
 }  // namespace sf

@@ -1,10 +1,13 @@
 #include "units/Tower.h"
 
+#include <vector>
+
 #include "battle/Legion.h"
 #include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/Transform.h"
 #include "platform/tween/TweenManager.h"
 #include "state/GameController.h"
 #include "state/data/ScriptableDataLevel.h"
@@ -84,6 +87,12 @@ void Tower::RecycleTower() {
     for (DefenseCharacter* defender : defenders) {
         defender->RemoveFromList();
         ObjectPool::Instance().Recycle(defender->gameObject());
+    }
+    // Dead defenders are out of the rosters, and their delayed recycle stops when the tower hides.
+    for (Transform* child : std::vector<Transform*>(transform().children())) {
+        if (child->gameObject().GetComponent<DefenseCharacter>() != nullptr &&
+            ObjectPool::Instance().IsSpawned(child->gameObject()))
+            ObjectPool::Instance().Recycle(child->gameObject());
     }
 }
 

@@ -66,7 +66,10 @@ void WatchTower::TakeDamage(float attack) {
 }
 
 void WatchTower::Break() {
-    if (DefenderStands()) ObjectPool::Instance().Recycle(defenseSolider->gameObject());
+    // A defender shot dead is recycled too: its own delayed recycle stops with the watch tower.
+    if (defenseSolider != nullptr && ObjectPool::Instance().IsSpawned(defenseSolider->gameObject()))
+        ObjectPool::Instance().Recycle(defenseSolider->gameObject());
+    defenseSolider = nullptr;
     if (TweenManager::Exists()) TweenManager::Instance().KillTweensOf(transform());
     ObjectPool::Instance().Recycle(gameObject());
 }

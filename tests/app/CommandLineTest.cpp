@@ -143,6 +143,22 @@ TEST_F(CommandLineTest, SimTakesTheArmyAndStopsAtTheTimeLimit) {
     EXPECT_EQ(cards, (std::vector<std::string>{"4_0_2_10_0", "9_3_1_-1_1"}));
 }
 
+// The enemy soldiers only join in once the tower has fallen, so a win means it fell.
+TEST_F(CommandLineTest, SimFightsThroughATowerWithAStrongArmy) {
+    std::string army;
+    for (int i = 0; i < 25; ++i) {
+        army += (i ? "," : "") + std::to_string(i) + "_" + std::to_string(i % 14) + "_9_" + std::to_string(i) + "_0";
+    }
+    Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--seed", "3", "--level", "30",
+                              "--army", army, "--json"});
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    Json outcome = Json::parse(sim.out);
+    EXPECT_EQ(outcome["kind"], "tower");
+    EXPECT_EQ(outcome["result"], "win");
+    EXPECT_EQ(outcome["enemy"]["left"], 0);
+    EXPECT_EQ(outcome["levelAfter"], 31);
+}
+
 TEST_F(CommandLineTest, SimRefusesABadArmyAndSavesNothing) {
     const char* armies[] = {"3_0_1",     "1_0_1_3_0,x", "1_99_1_3_0",          "1_0_16_3_0",
                             "1_0_0_3_0", "1_0_1_49_0",  "1_0_1_3_0,1_2_1_4_0", "1_0_1_3_0,2_2_1_3_0"};

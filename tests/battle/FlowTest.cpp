@@ -151,7 +151,7 @@ TEST_F(FlowTest, TheFastSettingSpeedsTheBattleUntilItsEnd) {
 }
 
 TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh) {
-    Boot(5);  // one soldier against two: a battle of some seconds
+    Boot(1);  // one soldier against one: a battle of some seconds
     Fight();
     StepSeconds(12);  // a while into the battle: the bonus has started for the stronger side
     ASSERT_TRUE(manager().isFighting);

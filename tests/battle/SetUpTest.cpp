@@ -43,8 +43,10 @@ TEST_F(SetUpTest, EachLevelKindLaysOutItsField) {
         EXPECT_EQ(BarriersShown(manager()), c.barriers);
         EXPECT_FLOAT_EQ(manager().groundController2->transform().localPosition.z, c.enemyGridZ);
         EXPECT_EQ(manager().curBarrier, c.curBarrier);
-        EXPECT_FALSE(manager().towerPrefab->activeSelf());
-        EXPECT_EQ(manager().tower, nullptr);
+        const bool towerLevel = c.curBarrier == Manager::kBarrierTower;
+        EXPECT_EQ(manager().towerPrefab->activeSelf(), towerLevel);
+        EXPECT_EQ(manager().tower != nullptr, towerLevel);
+        EXPECT_EQ(manager().watchTowers.size(), c.curBarrier == Manager::kBarrierWatchTowers ? 2u : 0u);
         StepSeconds(0.15f);
         EXPECT_EQ(manager().curBarrier, c.curBarrierLater);
     }

@@ -21,6 +21,8 @@
 #include "units/RVOAgentMovement.h"
 #include "units/RangedTroop.h"
 #include "units/TroopInfo.h"
+#include "platform/camera/VirtualCamera.h"
+#include "units/CameraManager.h"
 #include "units/Wizard.h"
 
 namespace sf {
@@ -103,6 +105,35 @@ TEST(GameSceneTest, EverySoldierTemplateIsAUnitAndShootersCarryWeapons) {
             EXPECT_NE(troop.GetComponent<Wizard>()->prefabWeapon, nullptr);
         }
     }
+}
+
+// The battle manager drives the camera rig: the overview while arranging, the battle view once the
+// fight starts, and the overview again with the next set-up.
+TEST(GameSceneTest, TheCameraFollowsTheBattlePhases) {
+    testing::ScratchDir save;
+    std::vector<std::string> errors;
+    auto runtime = Start(kAssets, save.path(), errors);
+    ASSERT_NE(runtime, nullptr);
+    std::string why;
+    ASSERT_TRUE(BattleSim::LoadGame(*runtime, 7, std::nullopt, why)) << why;
+    CameraManager* cameras = CameraManager::instance;
+    ASSERT_NE(cameras, nullptr);
+    ASSERT_NE(cameras->cam1, nullptr);
+    EXPECT_EQ(cameras->stateGame, StateGame::DisposeTroop);
+    EXPECT_TRUE(cameras->cam1->gameObject().activeSelf());
+    EXPECT_EQ(cameras->eDataCamera, EDataCamera::Default);
+
+    Manager& manager = *runtime->manager();
+    manager.OnStart();
+    runtime->StepFrames(120);
+    EXPECT_TRUE(cameras->cam2->gameObject().activeSelf());
+    EXPECT_FALSE(cameras->cam1->gameObject().activeSelf());
+    EXPECT_EQ(cameras->stateGame, StateGame::Fight);
+
+    manager.RecycleCharacter();
+    manager.OnPreStart();
+    EXPECT_EQ(cameras->stateGame, StateGame::DisposeTroop);
+    EXPECT_TRUE(cameras->cam1->gameObject().activeSelf());
 }
 
 TEST(GameSceneTest, SceneryChangesEveryTenLevels) {
