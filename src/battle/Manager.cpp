@@ -201,7 +201,8 @@ void Manager::RaiseWatchTowers() {
     }
     watchTowersRaised_ = true;
     for (const Vector3& place : posSpawnWatchTowers) {
-        WatchTower* post = ObjectPool::Instance().Spawn(*prefab, place, Quaternion::identity(), watchTowerParent);
+        WatchTower* post =
+            ObjectPool::Instance().Spawn(*prefab, place, Quaternion::identity(), watchTowerParent);
         if (post) post->OnPreStart();
     }
 }

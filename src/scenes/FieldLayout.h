@@ -31,14 +31,14 @@ struct FieldLayout {
     FieldBox tower;                               // center: the tower's local position under the field
     float towerRadius = 1;                        // the tower's body radius in the attackers' reach
     Vector3 watchTowerParent;
-    std::vector<Vector3> watchTowerPlaces;  // local to the watch-tower parent
-    Vector3 watchTowerSize;                 // a watch tower's blocking box
-    float watchTowerRadius = 0.8f;          // its body radius in the attackers' reach
-    Vector3 watchTowerDefender;             // its defender's place, local to the watch tower
+    std::vector<Vector3> watchTowerPlaces;        // local to the watch-tower parent
+    Vector3 watchTowerSize;                       // a watch tower's blocking box
+    float watchTowerRadius = 0.8f;                // its body radius in the attackers' reach
+    Vector3 watchTowerDefender;                   // its defender's place, local to the watch tower
     std::string defenderWeapon = "WeaponTarget";  // weapon class of tower and watch-tower defenders
     float defenderSize = 0.3f;                    // a defender's body radius
     float defenderTimeAttack = 0.4f;              // from a defender's shot clip to the shot
-    Vector3 squadPickSize;  // a squad's pick collider
+    Vector3 squadPickSize;                        // a squad's pick collider
     float distTroop = 0.35f;
     float unitRange = 1;
     float timeStart = 10;

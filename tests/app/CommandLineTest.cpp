@@ -147,7 +147,8 @@ TEST_F(CommandLineTest, SimTakesTheArmyAndStopsAtTheTimeLimit) {
 TEST_F(CommandLineTest, SimFightsThroughATowerWithAStrongArmy) {
     std::string army;
     for (int i = 0; i < 25; ++i) {
-        army += (i ? "," : "") + std::to_string(i) + "_" + std::to_string(i % 14) + "_9_" + std::to_string(i) + "_0";
+        army += (i ? "," : "") + std::to_string(i) + "_" + std::to_string(i % 14) + "_9_" +
+                std::to_string(i) + "_0";
     }
     Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--seed", "3", "--level", "30",
                               "--army", army, "--json"});

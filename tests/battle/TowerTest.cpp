@@ -50,7 +50,8 @@ protected:
     }
 
     const DataLevel& Record(int level) {
-        return controller().scriptableDataLevelCampaign->dataAllLevel.dataLevels[static_cast<size_t>(level - 1)];
+        return controller()
+            .scriptableDataLevelCampaign->dataAllLevel.dataLevels[static_cast<size_t>(level - 1)];
     }
 };
 
@@ -107,6 +108,11 @@ TEST_F(TowerTest, TheEnemyWaitsForTheTowerAndMarchesWhenItFalls) {
     ASSERT_TRUE(manager().isFighting);
     for (size_t i = 0; i < enemyAt.size(); ++i)
         EXPECT_EQ(manager().legion2.troop[i]->transform().position(), enemyAt[i]) << "unit " << i;
+    // The defenders' shots fly and land.
+    bool anyHurt = false;
+    for (Character* unit : manager().legion1.troop)
+        anyHurt = anyHurt || unit->CharacterInfo()->CurHp() < unit->CharacterInfo()->MaxHp();
+    EXPECT_TRUE(anyHurt);
 
     Tower* tower = manager().tower;
     tower->TakeDamage(tower->hp - 1);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "army/GroundController.h"
 #include "army/GroundUnit.h"
 #include "battle/EnvironmentManager.h"
 #include "battle/Manager.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Json.h"
 #include "platform/loading/SceneLoader.h"
 #include "platform/navigation/PathService.h"
@@ -17,12 +19,11 @@
 #include "scenes/LoadingWidgets.h"
 #include "state/GameController.h"
 #include "support/ScratchDir.h"
+#include "units/CameraManager.h"
 #include "units/Character.h"
 #include "units/RVOAgentMovement.h"
 #include "units/RangedTroop.h"
 #include "units/TroopInfo.h"
-#include "platform/camera/VirtualCamera.h"
-#include "units/CameraManager.h"
 #include "units/Wizard.h"
 
 namespace sf {
@@ -153,18 +154,32 @@ TEST(GameSceneTest, BrokenFieldDataStopsTheStart) {
     EXPECT_EQ(errors.front().rfind("data/Field.json: ", 0), 0u) << errors.front();
 }
 
+// Soldiers and tower defenders alike must carry a weapon class that exists.
 TEST(GameSceneTest, AShooterWithoutAKnownWeaponStopsTheStart) {
-    testing::ScratchDir assets;
-    testing::ScratchDir save;
-    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-    Json templates = ReadJsonFile(assets.path() / "data/SoldierTemplates.json").value();
-    templates["templates"][1]["weapon"] = "Sling";
-    std::ofstream(assets.path() / "data/SoldierTemplates.json") << templates.dump();
-    std::vector<std::string> errors;
-    EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front().rfind("data/SoldierTemplates.json: template 1: weapon: ", 0), 0u)
-        << errors.front();
+    struct Case {
+        const char* file;
+        std::function<void(Json&)> edit;
+        const char* error;  // start of the one line reported
+    };
+    const Case cases[] = {
+        {"data/SoldierTemplates.json", [](Json& j) { j["templates"][1]["weapon"] = "Sling"; },
+         "data/SoldierTemplates.json: template 1: weapon: "},
+        {"data/Field.json", [](Json& j) { j["defenderWeapon"] = "Sling"; },
+         "data/Field.json: defenderWeapon: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::ScratchDir assets;
+        testing::ScratchDir save;
+        std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+        Json data = ReadJsonFile(assets.path() / c.file).value();
+        c.edit(data);
+        std::ofstream(assets.path() / c.file) << data.dump();
+        std::vector<std::string> errors;
+        EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
+    }
 }
 
 TEST(LoadingManagerTest, PercentRoundsHalvesToEven) {
