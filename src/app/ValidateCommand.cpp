@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "scenes/FieldLayout.h"
+#include "scenes/SoundLibrary.h"
 #include "state/data/ContentCheck.h"
 
 namespace sf {
@@ -12,6 +14,10 @@ void ValidateCommand::Register(CLI::App& app, Options& options) {
 
 int ValidateCommand::Run(const Options& options, std::ostream& out) {
     ContentReport report = ContentCheck::Run(options.assetRoot);
+    // The scene's own data files too, so nothing the game refuses at start passes here.
+    FieldLayoutLoader::Load(options.assetRoot, report.errors);
+    FieldLayoutLoader::LoadTemplateExtras(options.assetRoot, report.errors);
+    SoundLibrary::Load(options.assetRoot, report.errors);
     if (!report.errors.empty()) {
         for (const DataError& error : report.errors) out << error.ToString() << '\n';
         return 1;

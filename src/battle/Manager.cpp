@@ -16,6 +16,7 @@
 #include "platform/engine/Time.h"
 #include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "units/CameraManager.h"
 #include "units/Character.h"
@@ -108,7 +109,8 @@ void Manager::OnPreStart() {
     isEndGame = false;
     Show(flag, false);
     ArrangementView();
-    // TODO(SoundAndAudioManager.PlayBGAudioSource): the campaign tune, looping.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayBGAudioSource(sound->campaignBG, true);
     // TODO(UIManager.SetLevelText): show LevelPlay.
     if (groundController1) {
         for (GroundUnit* cell : groundController1->groundUnits) {
@@ -381,7 +383,8 @@ void Manager::RemoveSquadSolider(SquadController* squad, bool isRemoveComplete) 
 void Manager::OnStart() {
     countSoldierSpawn = 2;
     isReplayWatchAds = false;
-    // TODO(SoundAndAudioManager.PlayBGAudioSource): the pre-battle tune, once.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayBGAudioSource(sound->preBattle, false);
     onStartRoutine = StartCoroutine(CoroutineOnStart());
 }
 
@@ -478,7 +481,10 @@ void Manager::OnEndGame() {
     Time::SetTimeScale(1);
     // TODO(TutorialUI.CompleteTutorial): complete a running tutorial, or hide the panel.
     // TODO(UIManager.StopAllCoroutineIngame): stop the in-battle routines.
-    // TODO(SoundAndAudioManager.StopBGAudioSource / PlayMediumAudioSource): the end jingle.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
+        sound->StopBGAudioSource();
+        sound->PlayMediumAudioSource(sound->endGame, false);
+    }
     isFighting = false;
     isEndGame = true;
     endGameRoutine = StartCoroutine(CoroutineEndgame());
@@ -491,17 +497,22 @@ Coroutine Manager::CoroutineEndgame() {
         unit->SetState(StateCharacter::Win, true);
     co_await WaitForSeconds{3};
     if (lost) {
-        // TODO(SoundAndAudioManager.PlayMediumAudioSource): the lose jingle.
+        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
+            sound->PlayMediumAudioSource(sound->loseGame, false);
+        }
         // TODO(LoseUI.OnStart): open the lose screen.
         isLose = true;
     } else {
-        // TODO(SoundAndAudioManager.PlayMediumAudioSource): the win jingle.
+        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
+            sound->PlayMediumAudioSource(sound->winGame, false);
+        }
         Controller().SetLevelPlay(Controller().LevelPlay() + 1);
         // TODO(WinUI.OnStart): open the win screen.
     }
     if (onEndScreen) onEndScreen(!lost);
     co_await WaitForSeconds{1};
-    // TODO(SoundAndAudioManager.PlayBGAudioSource): the home tune, looping.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayBGAudioSource(sound->homeBG, true);
 }
 
 void Manager::BreakTower() {
@@ -518,7 +529,8 @@ Coroutine Manager::CoroutineBreak() {
     Show(towerPrefab, false);
     if (PathService* graph = Graph()) graph->UpdateGraphs(obstacleStripCenter, obstacleStripSize);
     co_await WaitForSeconds{0.1f};
-    // TODO(SoundAndAudioManager.PlayBGAudioSource): the pre-battle tune, once.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayBGAudioSource(sound->preBattle, false);
     isFighting = true;
     StartUnits(legion1);
     StartUnits(legion2);

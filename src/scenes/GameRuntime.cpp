@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/Manager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/loading/SceneLoader.h"
 #include "platform/navigation/CrowdAgent.h"
@@ -11,6 +12,7 @@
 #include "platform/navigation/Seeker.h"
 #include "platform/physics/Collider.h"
 #include "platform/system/Device.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingWidgets.h"
@@ -44,8 +46,9 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     std::optional<FieldLayout> layout = FieldLayoutLoader::Load(options.assetRoot, report.errors);
     std::vector<SoldierTemplateExtra> extras =
         FieldLayoutLoader::LoadTemplateExtras(options.assetRoot, report.errors);
+    std::optional<SoundLibrary> sound = SoundLibrary::Load(options.assetRoot, report.errors);
     for (const DataError& error : report.errors) errors.push_back(error.ToString());
-    if (!report.errors.empty() || !layout) return nullptr;
+    if (!report.errors.empty() || !layout || !sound) return nullptr;
 
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
@@ -57,6 +60,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
         new GameRuntime(std::move(*settings), std::move(*report.designData), std::move(*layout),
                         std::move(extras), std::move(stores), TextResources(options.assetRoot / "text")));
     runtime->assetRoot_ = options.assetRoot;
+    runtime->sound_ = std::move(*sound);
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
     runtime->BuildLoadingScene();
@@ -129,6 +133,26 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     controller_->stores = stores_.get();
     controller_->textResources = &texts_;
     controller_->systemLanguage = systemLanguage;
+    holder->SetActive(true);
+    BuildSoundManager(scene);
+}
+
+void GameRuntime::BuildSoundManager(Scene& scene) {
+    // The sources first and the manager last, so the whole object is complete when it wakes.
+    GameObject* holder = scene.CreateGameObject("SoundAndAudioManager");
+    holder->SetActive(false);
+    auto source = [&](const char* name) {
+        return scene.CreateGameObject(name, &holder->transform())->AddComponent<AudioSource>();
+    };
+    AudioSource* background = source("BGSource");
+    background->output = AudioOutput::MusicStream;
+    AudioSource* effects = source("ShortAudioSource");
+    AudioSource* jingles = source("MediumAudioSource");
+    auto* manager = holder->AddComponent<SoundAndAudioManager>();
+    manager->bgSource = background;
+    manager->shortAudioSource = effects;
+    manager->mediumAudioSource = jingles;
+    sound_.Apply(*manager);
     holder->SetActive(true);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/SaveStores.h"
 #include "scenes/FieldLayout.h"
+#include "scenes/SoundLibrary.h"
 #include "state/data/DesignData.h"
 
 namespace sf {
@@ -65,12 +66,14 @@ private:
     void BuildPersistentScene(const std::string& systemLanguage);
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
     void BuildLoadingScene();
+    void BuildSoundManager(Scene& scene);
 
     std::filesystem::path assetRoot_;
     Settings settings_;
     DesignData designData_;
     FieldLayout layout_;
     std::vector<SoldierTemplateExtra> templateExtras_;
+    SoundLibrary sound_;
     std::unique_ptr<SaveStores> stores_;
     TextResources texts_;
     Engine engine_;

@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/navigation/CrowdAgent.h"
 #include "platform/tween/TweenManager.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "state/GamePlayProcess.h"
 #include "units/CharacterAnimation.h"
@@ -343,12 +344,19 @@ void FightCharacter::PlayStrikeSound() {
     Manager* manager = Manager::instance;
     if (gc == nullptr || manager == nullptr) return;
     if (gc->LevelPlay() <= 10) {
-        // TODO(PlayAudioEffect): a random clip of soliderUIAttack at volume 0.5.
+        SoundAndAudioManager* sound = SoundAndAudioManager::instance;
+        if (sound != nullptr && !sound->soliderUIAttack.empty()) {
+            const auto& blows = sound->soliderUIAttack;
+            sound->PlayAudioEffect(
+                blows[static_cast<size_t>(Random::Range(0, static_cast<int>(blows.size())))], 0.5f);
+        }
         return;
     }
     if (!manager->isFirstAttack) {
         manager->isFirstAttack = true;
-        // TODO(PlayBGAudioSource): the clip shortBattle, looping.
+        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
+            sound->PlayBGAudioSource(sound->shortBattle, true);
+        }
     }
 }
 
@@ -368,7 +376,8 @@ void FightCharacter::Die() {
         }
     }
     Character::Die();
-    // TODO(PlayAudioEffect): the clip soliderDie at volume 1.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayAudioEffect(sound->soliderDie);
 }
 
 void FightCharacter::DropCoin() {

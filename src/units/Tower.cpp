@@ -9,6 +9,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TweenManager.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "state/data/ScriptableDataLevel.h"
 #include "units/CharacterInfo.h"
@@ -67,7 +68,10 @@ void Tower::Update() {
 void Tower::TakeDamage(float attack) {
     hp -= attack;
     if (hp > 0 || isBreak) return;
-    // TODO(SoundAndAudioManager.StopBGAudioSource / PlayMediumAudioSource): stop the music, play towerBreak.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
+        sound->StopBGAudioSource();
+        sound->PlayMediumAudioSource(sound->towerBreak, false);
+    }
     isBreak = true;
     Manager* manager = Manager::instance;
     if (manager != nullptr) manager->isFighting = false;

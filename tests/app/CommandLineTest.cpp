@@ -264,3 +264,19 @@ TEST_F(CommandLineTest, HelpSaysWhatEachCommandDoes) {
 
 }  // namespace
 }  // namespace sf
+
+namespace sf {
+namespace {
+
+TEST_F(CommandLineTest, ValidateAlsoChecksTheSceneData) {
+    testing::ScratchDir assets;
+    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.path() / "data" / "Sound.json") << R"({"clips": {}, "soliderAttacks": [0.2]})";
+    Outcome broken = Squadforge({"validate", "--data-dir", assets.path().string()});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("data/Sound.json: clips: soliderDie: "), std::string::npos) << broken.out;
+    EXPECT_EQ(broken.out.find("content ok"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sf
