@@ -158,7 +158,7 @@ void GameRuntime::BuildSoundManager(Scene& scene) {
 
 std::vector<GameObject*> GameRuntime::BuildSoldierTemplates(Scene& scene) {
     std::vector<GameObject*> templates;
-    WeaponTemplates weapons(scene);
+    WeaponTemplates weapons(scene, &sound_);
     const auto& kinds = designData_.infoGeneralSoldier.dataCharacters;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         const SoldierTemplateSetting& setting = designData_.soldierTemplates.templates[kind];
@@ -211,8 +211,9 @@ void GameRuntime::BuildLoadingScene() {
 
     SceneRecipe game;
     game.name = "Game";
-    game.steps.push_back(
-        [this](Scene& scene, Transform& staging) { GameScene::Build(scene, staging, layout_, assetRoot_); });
+    game.steps.push_back([this](Scene& scene, Transform& staging) {
+        GameScene::Build(scene, staging, layout_, assetRoot_, &sound_);
+    });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }
 

@@ -82,14 +82,14 @@ GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& pa
 
 // The defender standing on towers and watch towers: a unit on the soldier layer that shoots from
 // a bone above its body.
-GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout) {
+GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout, const SoundLibrary* sound) {
     GameObject* defender = scene.CreateTemplate("TowerDefender");
     defender->layer = GameScene::kLayerSoldier;
     defender->AddComponent<CharacterInfo>()->SizeCharacter = layout.defenderSize;
     defender->AddComponent<CharacterAnimation>();
     auto* shooter = defender->AddComponent<DefenseCharacter>();
     shooter->timeAttack = layout.defenderTimeAttack;
-    WeaponTemplates weapons(scene);
+    WeaponTemplates weapons(scene, sound);
     shooter->prefabWeapon = weapons.Get(layout.defenderWeapon);
     GameObject* bone = scene.CreateGameObject("WeaponBone", &defender->transform());
     bone->transform().localPosition = Vector3(0, 1, 0.3f);
@@ -134,7 +134,7 @@ void BuildCameraRig(Scene& scene, Transform& rig, const std::filesystem::path& a
 }  // namespace
 
 Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout,
-                          const std::filesystem::path& assetRoot) {
+                          const std::filesystem::path& assetRoot, const SoundLibrary* sound) {
     GameObject* gameplay = Child(scene, "Gameplay", parent);
     Transform& field = gameplay->transform();
 
@@ -171,7 +171,7 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
         barriers.push_back(variant);
     }
 
-    GameObject* defender = BuildDefenderTemplate(scene, layout);
+    GameObject* defender = BuildDefenderTemplate(scene, layout, sound);
     GameObject* towerObject = Child(scene, "Tower", field, layout.tower.center);
     AddWalkBlock(*towerObject, layout.tower.size);
     auto* tower = towerObject->AddComponent<Tower>();

@@ -9,6 +9,7 @@ namespace sf {
 class GameObject;
 class Manager;
 class Scene;
+class SoundLibrary;
 class Transform;
 
 // Builds the game scene's battle field and battle manager from the field layout: the code
@@ -26,7 +27,7 @@ public:
     // The field with grids, army parents, obstacles, towers, the camera rig and the battle manager;
     // returns the manager. The camera's views come from `assetRoot` (none when it is empty).
     static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout,
-                          const std::filesystem::path& assetRoot = {});
+                          const std::filesystem::path& assetRoot = {}, const SoundLibrary* sound = nullptr);
     // The squad template (in `scene`, usually the persistent one).
     static GameObject* BuildSquadTemplate(Scene& scene, const FieldLayout& layout);
 };

@@ -83,8 +83,23 @@ std::optional<SoundLibrary> SoundLibrary::Load(const std::filesystem::path& asse
             list.emplace_back(role + std::to_string(i), *length);
         }
     }
+    const Json hits = root->value("weaponHit", Json::object());
+    if (!hits.is_object()) errors.push_back({kFile, "", "weaponHit", "must map weapon classes to lengths"});
+    for (auto hit = hits.begin(); hits.is_object() && hit != hits.end(); ++hit) {
+        std::optional<float> length = Length(hit.value());
+        if (!length) {
+            errors.push_back({kFile, "weaponHit", hit.key(), "needs a length in seconds above 0"});
+            continue;
+        }
+        library.weaponHits_[hit.key()] = AudioClip("hit" + hit.key(), *length);
+    }
     if (errors.size() != before) return std::nullopt;
     return library;
+}
+
+AudioClip SoundLibrary::WeaponHit(const std::string& weaponClass) const {
+    auto found = weaponHits_.find(weaponClass);
+    return found == weaponHits_.end() ? AudioClip{} : found->second;
 }
 
 void SoundLibrary::Apply(SoundAndAudioManager& manager) const {

@@ -24,10 +24,13 @@ public:
 
     // Gives the manager every clip by its role.
     void Apply(SoundAndAudioManager& manager) const;
+    // The clip a weapon of that class plays when it lands; an empty clip for a class without one.
+    AudioClip WeaponHit(const std::string& weaponClass) const;
 
 private:
     std::map<std::string, AudioClip> clips_;
     std::map<std::string, std::vector<AudioClip>> lists_;
+    std::map<std::string, AudioClip> weaponHits_;
 };
 
 }  // namespace sf

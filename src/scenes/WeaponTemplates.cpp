@@ -1,5 +1,7 @@
 #include "scenes/WeaponTemplates.h"
 
+#include "scenes/SoundLibrary.h"
+
 #include "platform/engine/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "units/weapons/ContainerWeapon.h"
@@ -56,6 +58,9 @@ GameObject* WeaponTemplates::Build(const std::string& className) {
         weapon->AddComponent<LineWeapon>();
     } else if (className == "ContainerWeapon") {
         weapon->AddComponent<ContainerWeapon>()->prefabChild = scene_.CreateTemplate("RainArrow");
+    }
+    if (auto* general = weapon->GetComponent<WeaponGeneral>(); general && sound_) {
+        general->hitVfx = sound_->WeaponHit(className);
     }
     return weapon;
 }

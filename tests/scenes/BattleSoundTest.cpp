@@ -21,7 +21,7 @@ protected:
         AudioBackend::Install(previous_);
     }
 
-    std::vector<std::string> FightLevelOne(bool music, bool sound) {
+    std::vector<std::string> FightLevelOne(bool music, bool sound, const std::string& army = "") {
         GameRuntime::Options options;
         options.assetRoot = SQUADFORGE_ASSET_DIR;
         options.saveDir = save.path();
@@ -31,7 +31,9 @@ protected:
         runtime = GameRuntime::Create(options, errors);
         EXPECT_NE(runtime, nullptr) << (errors.empty() ? "" : errors.front());
         std::string error;
-        EXPECT_TRUE(BattleSim::LoadGame(*runtime, 1, std::nullopt, error)) << error;
+        std::optional<std::vector<std::shared_ptr<DisposeSolider>>> cards;
+        if (!army.empty()) cards = BattleSim::ParseArmy(army, runtime->designData(), error);
+        EXPECT_TRUE(BattleSim::LoadGame(*runtime, 1, cards, error)) << error;
         runtime->gameController().SetMusic(music);
         runtime->gameController().SetSoundFx(sound);
         recorder.Clear();
@@ -69,6 +71,13 @@ TEST_F(BattleSoundTest, ABattleSoundsItsMomentsUnderTheSettings) {
         EXPECT_EQ(Has(lines, "oneshot soliderDie"), c.sound) << label;
         EXPECT_EQ(Has(lines, "oneshot soliderUIAttack"), c.sound) << label;  // blows sound on levels 1-10
     }
+}
+
+TEST_F(BattleSoundTest, LandingShotsPlayTheirWeaponsHit) {
+    // Archers (arrows) and crossbowmen (line shots).
+    const std::vector<std::string> lines = FightLevelOne(true, true, "1_1_5_24_0,2_4_5_23_0");
+    EXPECT_TRUE(Has(lines, "oneshot hitWeaponTarget"));
+    EXPECT_TRUE(Has(lines, "oneshot hitLineWeapon"));
 }
 
 }  // namespace

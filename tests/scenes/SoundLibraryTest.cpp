@@ -30,6 +30,8 @@ TEST(SoundLibraryTest, EachBrokenRoleIsNamed) {
          "data/Sound.json: soliderUIAttack: "},
         {"bad entry", [](Json& j) { j["soliderAttacks"][1] = "long"; },
          "data/Sound.json: entry 1: soliderAttacks: "},
+        {"bad weapon hit", [](Json& j) { j["weaponHit"]["LineWeapon"] = -1; },
+         "data/Sound.json: weaponHit: LineWeapon: "},
     };
     for (const Case& c : cases) {
         testing::ScratchDir assets;

@@ -6,6 +6,7 @@
 #include "battle/Manager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "units/Character.h"
 #include "units/DamageRule.h"
 #include "units/Tower.h"
@@ -50,7 +51,9 @@ void WeaponGeneral::HurtUnit(Character& unit, bool withBonus) {
 }
 
 void WeaponGeneral::DealtDamage() {
-    // TODO(PlayAudioEffect): hitVfx at volume 1.
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance; sound && !hitVfx.name.empty()) {
+        sound->PlayAudioEffect(hitVfx);
+    }
     Manager* manager = Manager::instance;
     const sf::CharacterInfo* from = owner != nullptr ? owner->CharacterInfo() : nullptr;
     auto hurtable = [from](Character* unit) {

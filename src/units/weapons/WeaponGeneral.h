@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/math/Vector3.h"
 
@@ -43,6 +44,7 @@ public:
     sf::Tower* tower = nullptr;
     Character* owner = nullptr;
     Vector3 targetPosition;  // where the target or tower stood at launch
+    AudioClip hitVfx;        // played when the weapon lands; empty for a silent weapon
 
 protected:
     WeaponGeneral() = default;
