@@ -72,6 +72,7 @@ void FightCharacter::OnStart() {
         agent->canMove = true;
     }
     Tower = nullptr;
+    WatchTower = nullptr;  // a pooled copy comes back with its last life's watch tower
     attacked = 0;
     Target = nullptr;
     Character::OnStart();

@@ -13,7 +13,10 @@ void Priest::Attack() {
     Manager* manager = Manager::instance;
     if (Target != nullptr && manager != nullptr) {
         sf::CharacterInfo* target = Target->CharacterInfo();
-        if (!target->IsDie && target->TypePlayer != info->TypePlayer) {
+        // Only soldiers change sides: a converted tower defender would stay filed with the enemy and
+        // nobody would ever strike it, so the battle could never end.
+        auto* soldier = dynamic_cast<FightCharacter*>(Target);
+        if (soldier != nullptr && !target->IsDie && target->TypePlayer != info->TypePlayer) {
             const auto side = static_cast<size_t>(info->TypePlayer);
             if (side < effectConversations.size() && effectConversations[side] != nullptr) {
                 GameObject* effect = effectConversations[side];
@@ -21,6 +24,9 @@ void Priest::Attack() {
                                              effect->transform().localRotation);
             }
             Target->Target = nullptr;
+            // Nor does it go on marching on its new side's defences.
+            soldier->WatchTower = nullptr;
+            soldier->Tower = nullptr;
             Target->RemoveFromList();
             const int toUser = info->TypePlayer == TypePlayer::Player1 ? 1 : -1;
             manager->SetAmountUserSolider(manager->AmountUserSolider() + toUser);

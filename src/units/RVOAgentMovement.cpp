@@ -91,6 +91,12 @@ void RVOAgentMovement::OnPathComplete(Path& p) {
     }
 }
 
+void RVOAgentMovement::OnDisable() {
+    canSearchAgain = true;
+    vectorPath.clear();
+    wp = 0;
+}
+
 void RVOAgentMovement::ClearVectorPath() {
     vectorPath.clear();
 }

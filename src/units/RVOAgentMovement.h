@@ -57,6 +57,8 @@ public:
     sf::Seeker* seeker = nullptr;
 
 protected:
+    // Recycled: the seeker drops its pending search without an answer, so nothing of this walk is kept.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

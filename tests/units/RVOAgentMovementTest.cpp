@@ -77,6 +77,17 @@ TEST_F(RVOAgentMovementTest, ALatePathSkipsTheWaypointsAlreadyPassed) {
     EXPECT_EQ(mover->wp, 0);
 }
 
+TEST_F(RVOAgentMovementTest, ARecycledWalkerKeepsNothingOfItsLastWalk) {
+    RVOAgentMovement* mover = AddMover(scene(), {0, 0, 0});
+    mover->canSearchAgain = false;  // a search in flight when the soldier died
+    mover->vectorPath = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    mover->wp = 2;
+    mover->gameObject().SetActive(false);  // the seeker drops the search without an answer
+    EXPECT_TRUE(mover->canSearchAgain);
+    EXPECT_TRUE(mover->vectorPath.empty());
+    EXPECT_EQ(mover->wp, 0);
+}
+
 TEST_F(RVOAgentMovementTest, KeepsToTheGroundWithinOneUnit) {
     constexpr int kGroundLayer = 8;
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "UnitFixture.h"
 #include "platform/core/Random.h"
+#include "units/WatchTower.h"
 #include "units/WeightedItem.h"
 
 namespace sf::test {
@@ -92,9 +93,11 @@ TEST_F(TargetingTest, NearestAndLeastHealthKeepTheEarlierOnTies) {
 TEST_F(TargetingTest, PreferencesThatFindNothingAreStruckForTheBattle) {
     MeleeTroop* hunter = Soldier(TypePlayer::Player1, {});
     Info(hunter).priorityAttacks = {{TypePriorityAttack::Priest, 1}, {TypePriorityAttack::Ranged, 2}};
-    Soldier(TypePlayer::Player2, {0, 0, 3});  // melee only
+    Soldier(TypePlayer::Player2, {0, 0, 3});                                               // melee only
+    hunter->WatchTower = scene().CreateGameObject("OldPost")->AddComponent<WatchTower>();  // last life's
     hunter->OnStart();
     EXPECT_EQ(hunter->Target, nullptr);
+    EXPECT_EQ(hunter->WatchTower, nullptr);
     EXPECT_TRUE(hunter->myList.empty());
     EXPECT_EQ(Info(hunter).StateCharacter, StateCharacter::Move);
 

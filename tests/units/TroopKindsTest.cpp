@@ -2,8 +2,10 @@
 
 #include "UnitFixture.h"
 #include "platform/engine/ObjectPool.h"
+#include "units/DefenseCharacter.h"
 #include "units/Priest.h"
 #include "units/RangedTroop.h"
+#include "units/WatchTower.h"
 #include "units/Wizard.h"
 #include "units/weapons/LineWeapon.h"
 
@@ -68,6 +70,33 @@ TEST_F(TroopKindsTest, APriestTurnsAnEnemyToItsSide) {
     priest->Attack();
     EXPECT_EQ(manager->AmountUserSolider(), 6);
     EXPECT_EQ(Info(enemy).TypePlayer, TypePlayer::Player1);
+}
+
+TEST_F(TroopKindsTest, APriestConvertsSoldiersOnlyAndTheyLeaveTheirOldMarch) {
+    auto* priest = Unit<Priest>(TypePlayer::Player2, {0, 0, 0}, Role::Priest);
+    MeleeTroop* raider = Soldier(TypePlayer::Player1, {0, 0, 3});
+    GameObject* post = scene().CreateGameObject("Post");
+    raider->WatchTower = post->AddComponent<WatchTower>();
+
+    priest->Target = raider;
+    priest->Attack();
+    EXPECT_EQ(Info(raider).TypePlayer, TypePlayer::Player2);
+    EXPECT_EQ(raider->WatchTower, nullptr);  // it no longer marches on its own side's defences
+    EXPECT_EQ(raider->Tower, nullptr);
+
+    // A tower defender is not a soldier: it keeps its side and its place in the roster.
+    GameObject* d = scene().CreateGameObject("Defender");
+    d->AddComponent<CharacterInfo>();
+    d->AddComponent<CharacterAnimation>();
+    auto* defender = d->AddComponent<DefenseCharacter>();
+    defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player1);
+    defender->CharacterInfo()->OnStart(1, 100, 5, 0, 1, 10, 0, 0, false);
+    defender->AddToList();
+    const auto filed = manager->legion1.defenseTroops;
+    priest->Target = defender;
+    priest->Attack();
+    EXPECT_EQ(defender->CharacterInfo()->TypePlayer, TypePlayer::Player1);
+    EXPECT_EQ(manager->legion1.defenseTroops, filed);
 }
 
 TEST_F(TroopKindsTest, ARangedSoldierShootsEvenAtATargetThatDiedMeanwhile) {
