@@ -492,10 +492,12 @@ void Manager::OnEndGame() {
 
 Coroutine Manager::CoroutineEndgame() {
     co_await WaitForSeconds{0.1f};
-    const bool lost = legion1.troop.empty();
-    for (Character* unit : Snapshot(lost ? legion2.troop : legion1.troop))
+    const bool lostAtTheEnd = legion1.troop.empty();
+    for (Character* unit : Snapshot(lostAtTheEnd ? legion2.troop : legion1.troop))
         unit->SetState(StateCharacter::Win, true);
     co_await WaitForSeconds{3};
+    // A shot still in the air may have taken the last soldier meanwhile: that battle is lost.
+    const bool lost = legion1.troop.empty();
     if (lost) {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->loseGame, false);
@@ -553,8 +555,11 @@ Coroutine Manager::CoroutineVibrateTransform(Transform* tf, float timeVibrate, f
 
 void Manager::RecycleCharacter() {
     ObjectPool& pool = ObjectPool::Instance();
-    // A return to the trainer in the middle of a battle must not leave the bonus growing.
+    // A return to the trainer in the middle of a battle must not leave the bonus growing, nor the
+    // next arrangement fighting at battle speed.
     StopBattleRoutines();
+    isFighting = false;
+    Time::SetTimeScale(1);
     for (GameObject* coin : Snapshot(coinIngame)) {
         for (Behaviour* behaviour : coin->GetComponents<Behaviour>()) behaviour->CancelInvoke();
         pool.Recycle(*coin);

@@ -129,4 +129,8 @@ void DefenseCharacter::RemapReferences(const CloneMap& map) {
     parentWeapon = parentWeapon ? map.Map(parentWeapon) : nullptr;
 }
 
+void DefenseCharacter::OnDisable() {
+    CancelInvoke();
+}
+
 }  // namespace sf

@@ -25,6 +25,10 @@ public:
     GameObject* prefabWeapon = nullptr;
     Transform* parentWeapon = nullptr;
 
+protected:
+    // Recycled with its tower: a shot still scheduled must not fire from the pool.
+    void OnDisable() override;
+
 private:
     void OnTurnDone();
 };

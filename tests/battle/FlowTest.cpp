@@ -117,6 +117,20 @@ TEST_F(FlowTest, AWonBattleRaisesTheLevelBeforeTheWinScreen) {
     EXPECT_FALSE(manager().isLose);
 }
 
+TEST_F(FlowTest, ALastSoldierLostAfterTheEndLosesTheBattle) {
+    Boot(7);
+    ClearSide(false);
+    Fight();
+    StepSeconds(0.3f);  // the enemy side is empty: the battle has ended and the winners cheer
+    ASSERT_TRUE(manager().isEndGame);
+    // A shot still in the air takes the player's last soldiers before the end screen.
+    for (Character* unit : std::vector<Character*>(manager().legion1.troop)) unit->TakeDamage(1e6f);
+    StepSeconds(3);
+    EXPECT_EQ(screens, std::vector<bool>{false});
+    EXPECT_EQ(controller().LevelPlay(), 7);
+    EXPECT_TRUE(manager().isLose);
+}
+
 TEST_F(FlowTest, ALostBattleKeepsTheLevel) {
     Boot(7);
     ClearSide(true);
@@ -158,6 +172,8 @@ TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh)
     EXPECT_GT(manager().bonusDamageUser + manager().bonusDamageEnemy, 0);
 
     manager().OnReturnTrainer();
+    EXPECT_FALSE(manager().isFighting);  // the next arrangement does not drive the units
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(manager().gameplayObj->activeSelf());
     EXPECT_TRUE(manager().legion1.troop.empty());
     EXPECT_TRUE(manager().legion2.troop.empty());

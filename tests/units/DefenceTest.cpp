@@ -151,6 +151,20 @@ TEST_F(DefenceTest, DefendersShootTheNearestAndWaitWhenOutOfReach) {
     (void)far;
 }
 
+TEST_F(DefenceTest, ARecycledDefenderFiresNoShotItHadScheduled) {
+    WatchTower* post = MakeWatchTower({0, 0, 10});
+    DefenseCharacter* guard = post->defenseSolider;
+    MeleeTroop* near = Soldier(TypePlayer::Player1, {1, 0, 5});
+    guard->OnStart();
+    manager->isFighting = true;
+    for (int i = 0; i < 120 && !guard->IsInvoking("Attack"); ++i) Frames(1);
+    ASSERT_TRUE(guard->IsInvoking("Attack")) << "the turn is done and the shot is on its way";
+    ObjectPool::Instance().Recycle(guard->gameObject());
+    Frames(120);
+    EXPECT_TRUE(manager->weapon.empty());
+    EXPECT_FLOAT_EQ(Info(near).CurHp(), 100);
+}
+
 TEST_F(DefenceTest, AWatchTowerWithADeadDefenderIsLeftAlone) {
     WatchTower* post = MakeWatchTower({4, 0, 10});
     MeleeTroop* enemy = Soldier(TypePlayer::Player2, {0, 0, 6});

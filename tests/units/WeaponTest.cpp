@@ -187,6 +187,27 @@ TEST_F(WeaponTest, APooledArrowContainerReusesItsArrows) {
     EXPECT_TRUE(Vector3::Approximately(arrows.front()->transform().position(), {0, 15, 1}));
 }
 
+TEST_F(WeaponTest, AnArrowRainSplashesWhereItsArrowsLand) {
+    GameObject* prefab = scene().CreateTemplate("Rain");
+    prefab->AddComponent<ContainerWeapon>()->prefabChild = scene().CreateTemplate("Arrow");
+    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.attack = 10});
+    MeleeTroop* target = Soldier(TypePlayer::Player2, {0, 0, 6}, {.hp = 100});
+    MeleeTroop* beside = Soldier(TypePlayer::Player2, {1, 0, 6}, {.hp = 100});
+    MeleeTroop* far = Soldier(TypePlayer::Player2, {8, 0, 6}, {.hp = 100});
+
+    auto* rain = ObjectPool::Instance().Spawn(*prefab)->GetComponent<ContainerWeapon>();
+    rain->OnStart(target, owner, 10, 2);  // the container hangs 15 units up; the splash is on the ground
+    Frames(45);
+    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+    EXPECT_FLOAT_EQ(Info(beside).CurHp(), 90);
+    EXPECT_FLOAT_EQ(Info(far).CurHp(), 100);
+}
+
+TEST(FlyWeaponTest, ALaunchOntoItsOwnSpotHasNoFlight) {
+    const Vector3 v = FlyWeapon::LaunchVelocity({2, 1, 2}, {2, 1, 2}, 9.81f, false);
+    EXPECT_EQ(v, Vector3::zero());
+}
+
 TEST_F(WeaponTest, EffectsGoBackToThePoolAfterTheirLife) {
     GameObject* prefab = scene().CreateTemplate("Spark");
     prefab->AddComponent<ParticleDestroy>()->timeLife = 0.5f;

@@ -15,6 +15,8 @@ public:
     void OnStart(sf::Tower* tower, Character* owner) override;
 
     void RemapReferences(const CloneMap& map) override;
+    // The container stays high above; its arrows land at the aim point, and so does the splash.
+    Vector3 ImpactPoint() const override { return targetPosition; }
 
     GameObject* prefabChild = nullptr;
     std::vector<GameObject*> listChild;

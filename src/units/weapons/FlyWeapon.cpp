@@ -46,7 +46,10 @@ void FlyWeapon::OnStart(sf::Tower* tower_, Character* owner_) {
 Vector3 FlyWeapon::LaunchVelocity(Vector3 from, Vector3 to, float g, bool towerBattle) {
     const float h = Vector3::Distance(from, {to.x, from.y, to.z});
     const float angle = std::atan2(to.y - from.y, h) + (towerBattle ? kTowerLift : kLift);
-    const float v = std::sqrt(0.5f * g * h * h / (from.y - to.y + h * std::tan(angle))) / std::cos(angle);
+    const float denominator = from.y - to.y + h * std::tan(angle);
+    // Launched where it lands (or aimed so it can never come down): no flight to make.
+    if (!(denominator > 0) || h <= 0) return Vector3::zero();
+    const float v = std::sqrt(0.5f * g * h * h / denominator) / std::cos(angle);
     const Vector3 local{0, v * std::sin(angle), v * std::cos(angle)};
     const float heading =
         Vector3::SignedAngle(Vector3::forward(), {to.x - from.x, 0, to.z - from.z}, Vector3::up());

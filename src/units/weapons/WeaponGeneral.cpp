@@ -66,7 +66,7 @@ void WeaponGeneral::DealtDamage() {
         tower->TakeDamage(attack);  // plain
     } else if (manager->tower == nullptr) {
         if (blastRadius != 0) {
-            const Vector3 here = transform().position();
+            const Vector3 here = ImpactPoint();
             const float reach = blastRadius * manager->unitRange;
             Legion& enemy = manager->LegionOf(from->TypePlayer != TypePlayer::Player1);
             // Units die and leave the roster while the splash goes round.

@@ -21,6 +21,8 @@ public:
 
     // Splash or single-target damage by the owner's side and kind, then RecycleWeapon.
     void DealtDamage();
+    // Where the blow lands, the centre of its splash: the weapon itself unless it stays aloft.
+    virtual Vector3 ImpactPoint() const { return transform().position(); }
     void RecycleWeapon();
 
     int ID() const { return id; }
