@@ -2,9 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "scenes/FieldLayout.h"
-#include "scenes/SoundLibrary.h"
-#include "state/data/ContentCheck.h"
+#include "scenes/GameRuntime.h"
 
 namespace sf {
 
@@ -13,16 +11,14 @@ void ValidateCommand::Register(CLI::App& app, Options& options) {
 }
 
 int ValidateCommand::Run(const Options& options, std::ostream& out) {
-    ContentReport report = ContentCheck::Run(options.assetRoot);
-    // The scene's own data files too, so nothing the game refuses at start passes here.
-    FieldLayoutLoader::Load(options.assetRoot, report.errors);
-    FieldLayoutLoader::LoadTemplateExtras(options.assetRoot, report.errors);
-    SoundLibrary::Load(options.assetRoot, report.errors);
-    if (!report.errors.empty()) {
-        for (const DataError& error : report.errors) out << error.ToString() << '\n';
+    // The same check the game makes before it starts.
+    std::vector<DataError> errors;
+    std::optional<GameRuntime::Content> content = GameRuntime::LoadContent(options.assetRoot, errors);
+    if (!content) {
+        for (const DataError& error : errors) out << error.ToString() << '\n';
         return 1;
     }
-    out << report.summary << '\n';
+    out << content->summary << '\n';
     return 0;
 }
 

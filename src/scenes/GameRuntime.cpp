@@ -42,13 +42,10 @@ std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot,
 }  // namespace
 
 std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::vector<std::string>& errors) {
-    ContentReport report = ContentCheck::Run(options.assetRoot);
-    std::optional<FieldLayout> layout = FieldLayoutLoader::Load(options.assetRoot, report.errors);
-    std::vector<SoldierTemplateExtra> extras =
-        FieldLayoutLoader::LoadTemplateExtras(options.assetRoot, report.errors);
-    std::optional<SoundLibrary> sound = SoundLibrary::Load(options.assetRoot, report.errors);
-    for (const DataError& error : report.errors) errors.push_back(error.ToString());
-    if (!report.errors.empty() || !layout || !sound) return nullptr;
+    std::vector<DataError> contentErrors;
+    std::optional<Content> content = LoadContent(options.assetRoot, contentErrors);
+    for (const DataError& error : contentErrors) errors.push_back(error.ToString());
+    if (!content) return nullptr;
 
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
@@ -56,15 +53,27 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     if (!stores) return nullptr;
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
-    std::unique_ptr<GameRuntime> runtime(
-        new GameRuntime(std::move(*settings), std::move(*report.designData), std::move(*layout),
-                        std::move(extras), std::move(stores), TextResources(options.assetRoot / "text")));
+    std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*content),
+                                                         std::move(stores),
+                                                         TextResources(options.assetRoot / "text")));
     runtime->assetRoot_ = options.assetRoot;
-    runtime->sound_ = std::move(*sound);
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
     runtime->BuildLoadingScene();
     return runtime;
+}
+
+std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesystem::path& assetRoot,
+                                                             std::vector<DataError>& errors) {
+    ContentReport report = ContentCheck::Run(assetRoot);
+    std::optional<FieldLayout> layout = FieldLayoutLoader::Load(assetRoot, report.errors);
+    std::vector<SoldierTemplateExtra> extras =
+        FieldLayoutLoader::LoadTemplateExtras(assetRoot, report.errors);
+    std::optional<SoundLibrary> sound = SoundLibrary::Load(assetRoot, report.errors);
+    errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+    if (!report.errors.empty() || !report.designData || !layout || !sound) return std::nullopt;
+    return Content{std::move(*report.designData), std::move(*layout), std::move(extras), std::move(*sound),
+                   std::move(report.summary)};
 }
 
 std::unique_ptr<SaveStores> GameRuntime::OpenSave(const std::filesystem::path& assetRoot,
@@ -91,13 +100,13 @@ std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings,
     }
 }
 
-GameRuntime::GameRuntime(Settings settings, DesignData designData, FieldLayout layout,
-                         std::vector<SoldierTemplateExtra> templateExtras, std::unique_ptr<SaveStores> stores,
+GameRuntime::GameRuntime(Settings settings, Content content, std::unique_ptr<SaveStores> stores,
                          TextResources texts)
     : settings_(std::move(settings)),
-      designData_(std::move(designData)),
-      layout_(std::move(layout)),
-      templateExtras_(std::move(templateExtras)),
+      designData_(std::move(content.designData)),
+      layout_(std::move(content.layout)),
+      templateExtras_(std::move(content.templateExtras)),
+      sound_(std::move(content.sound)),
       stores_(std::move(stores)),
       texts_(std::move(texts)) {}
 

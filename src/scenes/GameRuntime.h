@@ -27,6 +27,15 @@ class PathService;
 // the game scene (build index 1). This is where the pieces meet; nothing else wires them.
 class GameRuntime {
 public:
+    // Everything the game reads from the assets before it starts, checked together.
+    struct Content {
+        DesignData designData;
+        FieldLayout layout;
+        std::vector<SoldierTemplateExtra> templateExtras;
+        SoundLibrary sound;
+        std::string summary;  // one line naming what was checked
+    };
+
     struct Options {
         std::filesystem::path assetRoot;  // holds data/, text/ and settings.json
         std::filesystem::path saveDir;
@@ -37,6 +46,11 @@ public:
     // Checks the content, opens the save and builds the persistent scene. On failure returns nothing
     // and fills `errors` with the lines to show (one content problem per line).
     static std::unique_ptr<GameRuntime> Create(const Options& options, std::vector<std::string>& errors);
+
+    // The design data, the tuning texts and the scene's data files; nothing (and every problem found,
+    // one per entry) when any of them is broken. `squadforge validate` and the start-up share it.
+    static std::optional<Content> LoadContent(const std::filesystem::path& assetRoot,
+                                              std::vector<DataError>& errors);
 
     // Opens the save folder with the protected key from the assets' settings; nothing (and the reason in
     // `errors`) when the settings or the database cannot be opened.
@@ -60,9 +74,7 @@ private:
     static std::unique_ptr<SaveStores> OpenSave(const Settings& settings,
                                                 const std::filesystem::path& saveDir,
                                                 std::vector<std::string>& errors);
-    GameRuntime(Settings settings, DesignData designData, FieldLayout layout,
-                std::vector<SoldierTemplateExtra> templateExtras, std::unique_ptr<SaveStores> stores,
-                TextResources texts);
+    GameRuntime(Settings settings, Content content, std::unique_ptr<SaveStores> stores, TextResources texts);
     void BuildPersistentScene(const std::string& systemLanguage);
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
     void BuildLoadingScene();
