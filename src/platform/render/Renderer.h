@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Bitmap.h"
+#include "platform/render/DrawList2D.h"
+
+namespace sf {
+
+class Camera;
+class GraphicsContext;
+
+// Draws the frame with OpenGL: every active MeshRenderer, ModelRenderer (instanced per mesh and
+// material), SpriteRenderer, ParticleSystem and TrailRenderer as seen by a camera, then a DrawList2D
+// over it. Holds the GPU copies of meshes and bitmaps. Needs the context current; one per context.
+class Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;   // mesh instances drawn (model parts count one each)
+        int triangles = 0;
+    };
+
+    explicit Renderer(GraphicsContext& context);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of the live context, or nullptr when the game runs headless.
+    static Renderer* Current();
+
+    // Clears with the environment's sky colour and draws the 3-D scene from `camera` into the
+    // window's back buffer (or the bound target), viewport width x height. A null camera only clears.
+    void RenderScene(const Camera* camera, int width, int height);
+    void RenderOverlay(const DrawList2D& list, int width, int height);
+
+    // Renders into an off-screen target of the given size and reads it back (portraits, screenshots).
+    // `overlay` may be null. The camera's aspect follows width / height for this render.
+    Bitmap RenderToBitmap(const Camera* camera, int width, int height, const DrawList2D* overlay,
+                          Color clear = Color::clear(), bool useEnvironmentClear = true);
+    // The back buffer as it stands.
+    Bitmap ReadBackBuffer(int width, int height) const;
+
+    // Counted since the last RenderScene began.
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+};
+
+}  // namespace sf
