@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectLayer.h"
 #include "platform/engine/Transform.h"
 
 namespace sf {
@@ -23,7 +24,7 @@ class GameObject {
 public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer = 0;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -37,7 +37,10 @@ protected:
 
 private:
     friend class PhysicsRegistry;
+    friend struct ColliderFiling;
     int registryIndex_ = -1;  // slot among the registered colliders, -1 when not registered
+    int filedLayer_ = -1;     // the layer list it is filed in, -1 for none (out-of-range layer)
+    int layerSlot_ = -1;      // slot in that list
 };
 
 // A box of `size` around `center`, both in the object's local space.

@@ -1,8 +1,10 @@
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,6 +17,16 @@ bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Calls visit(collider) for every registered collider on a layer of the mask.
+template <class Visit>
+void ForEachInMask(int layerMask, Visit visit) {
+    auto bits = static_cast<unsigned>(layerMask);
+    for (int layer = 0; bits != 0 && layer < LayerMask::kLayerCount; ++layer, bits >>= 1) {
+        if ((bits & 1u) == 0) continue;
+        for (Collider* c : PhysicsRegistry::OnLayer(layer)) visit(c);
+    }
+}
+
 }  // namespace
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
@@ -25,17 +37,19 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     Collider* nearest = nullptr;
     float nearestDistance = maxDistance;
     Vector3 nearestNormal;
-    for (Collider* c : PhysicsRegistry::colliders()) {
-        if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
+    ForEachInMask(layerMask, [&](Collider* c) {
         float distance = 0;
         Vector3 normal;
-        if (!c->worldShape().Raycast(origin, dir, nearestDistance, distance, normal)) continue;
-        // Ties keep the earlier collider, so results do not depend on float noise in the order.
-        if (nearest && distance >= nearestDistance) continue;
+        if (!c->worldShape().Raycast(origin, dir, nearestDistance, distance, normal)) return;
+        // Ties keep the earlier registered collider, so results do not depend on the filing order.
+        if (nearest && (distance > nearestDistance ||
+                        (distance == nearestDistance &&
+                         PhysicsRegistry::OrderOf(*c) > PhysicsRegistry::OrderOf(*nearest))))
+            return;
         nearest = c;
         nearestDistance = distance;
         nearestNormal = normal;
-    }
+    });
     if (!nearest) return false;
     hit.point = origin + dir * nearestDistance;
     hit.normal = nearestNormal;
@@ -58,10 +72,13 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask) {
     std::vector<Collider*> found;
     if (!Finite(center) || !std::isfinite(radius) || radius < 0) return found;
-    for (Collider* c : PhysicsRegistry::colliders()) {
-        if (!LayerMask::Contains(layerMask, c->gameObject().layer)) continue;
+    ForEachInMask(layerMask, [&](Collider* c) {
         if (c->worldShape().OverlapsSphere(center, radius)) found.push_back(c);
-    }
+    });
+    // Registration order, as callers that act on each hit in turn have always seen it.
+    std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) {
+        return PhysicsRegistry::OrderOf(*a) < PhysicsRegistry::OrderOf(*b);
+    });
     return found;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/physics/PhysicsRegistry.h"
 
-#include "platform/physics/Collider.h"
+#include <array>
+#include <cstdint>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace sf {
@@ -16,6 +20,15 @@ std::vector<Rigidbody*>& BodyList() {
     return list;
 }
 
+struct LayerFiles {
+    std::array<std::vector<Collider*>, LayerMask::kLayerCount> lists;
+    std::uint64_t seenChanges = 0;
+};
+LayerFiles& Files() {
+    static LayerFiles files;
+    return files;
+}
+
 // Swap-remove keeps removal O(1); the index lives on the item so it can be found without a search.
 template <class T>
 void AddTo(std::vector<T*>& list, T& item, int& index) {
@@ -26,12 +39,47 @@ void AddTo(std::vector<T*>& list, T& item, int& index) {
 
 }  // namespace
 
+// Layer lists hold Collider::filedLayer_ / layerSlot_, which only this class may touch.
+struct ColliderFiling {
+    static void File(Collider& c) {
+        int layer = c.gameObject().layer;
+        if (layer < 0 || layer >= LayerMask::kLayerCount) return;
+        auto& list = Files().lists[static_cast<std::size_t>(layer)];
+        c.filedLayer_ = layer;
+        c.layerSlot_ = static_cast<int>(list.size());
+        list.push_back(&c);
+    }
+    static void Unfile(Collider& c) {
+        if (c.filedLayer_ < 0) return;
+        auto& list = Files().lists[static_cast<std::size_t>(c.filedLayer_)];
+        auto slot = static_cast<std::size_t>(c.layerSlot_);
+        list[slot] = list.back();
+        list[slot]->layerSlot_ = c.layerSlot_;
+        list.pop_back();
+        c.filedLayer_ = -1;
+        c.layerSlot_ = -1;
+    }
+    static void RefileChanged() {
+        LayerFiles& files = Files();
+        if (files.seenChanges == ObjectLayer::changes()) return;
+        files.seenChanges = ObjectLayer::changes();
+        for (Collider* c : ColliderList()) {
+            if (c->filedLayer_ == c->gameObject().layer) continue;
+            Unfile(*c);
+            File(*c);
+        }
+    }
+};
+
 void PhysicsRegistry::Add(Collider& c) {
+    if (c.registryIndex_ >= 0) return;
     AddTo(ColliderList(), c, c.registryIndex_);
+    ColliderFiling::File(c);
 }
 void PhysicsRegistry::Remove(Collider& c) {
     auto& list = ColliderList();
     if (c.registryIndex_ < 0) return;
+    ColliderFiling::Unfile(c);
     auto slot = static_cast<std::size_t>(c.registryIndex_);
     list[slot] = list.back();
     list[slot]->registryIndex_ = c.registryIndex_;
@@ -53,6 +101,10 @@ void PhysicsRegistry::Remove(Rigidbody& b) {
 
 const std::vector<Collider*>& PhysicsRegistry::colliders() {
     return ColliderList();
+}
+const std::vector<Collider*>& PhysicsRegistry::OnLayer(int layer) {
+    ColliderFiling::RefileChanged();
+    return Files().lists[static_cast<std::size_t>(layer)];
 }
 const std::vector<Rigidbody*>& PhysicsRegistry::bodies() {
     return BodyList();

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "platform/physics/Collider.h"
+
 namespace sf {
 
-class Collider;
 class Rigidbody;
 
 // The colliders and bodies that are active and enabled right now, kept by the components
@@ -20,6 +21,11 @@ public:
 
     // In registration order, except that a removal moves the last entry into the gap.
     static const std::vector<Collider*>& colliders();
+    // The registered colliders on one layer (0..31), in no set order; refiled first when any
+    // object's layer changed since the last call. Queries walk only the layers of their mask.
+    static const std::vector<Collider*>& OnLayer(int layer);
+    // Slot of the collider in colliders(): ties between hits go to the earlier one.
+    static int OrderOf(const Collider& c) { return c.registryIndex_; }
     static const std::vector<Rigidbody*>& bodies();
 };
 

@@ -169,6 +169,21 @@ TEST_F(PhysicsTest, OverlapSphereFindsTouchingCollidersOnTheMask) {
     EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, -1, Physics::AllLayers), IsEmpty());
 }
 
+// Queries walk colliders filed by layer; an object moved to another layer after its collider was
+// enabled must be found on the new layer only, in the very next query.
+TEST_F(PhysicsTest, ALayerChangedAfterEnableTakesEffectAtOnce) {
+    GameObject& mover = Box("mover", {0, 0, 5}, {1, 1, 1}, 1)->gameObject();
+    Box("behind", {0, 0, 8}, {1, 1, 1}, 2);
+    RaycastHit hit;
+    mover.layer = 2;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20, LayerMask::GetMask({2})));
+    EXPECT_EQ(hit.collider->gameObject().name, "mover");
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20, LayerMask::GetMask({1})));
+    mover.layer = 40;  // out of range: matches nothing
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20, Physics::AllLayers));
+    EXPECT_EQ(hit.collider->gameObject().name, "behind");
+}
+
 TEST_F(PhysicsTest, OnlyActiveEnabledCollidersAreFound) {
     struct Case {
         const char* label;
