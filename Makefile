@@ -17,10 +17,8 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Until the window lands, play runs the headless game.
 play: build
-	@echo "squadforge: no window yet; running the headless game (squadforge sim)"
-	$(BUILD)/squadforge sim
+	$(BUILD)/squadforge
 
 test: test-release test-asan
 

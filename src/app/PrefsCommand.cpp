@@ -87,9 +87,11 @@ int Set(SaveStores& stores, const PrefsCommand::Options& o, std::ostream& out, s
     } else if (o.type == "float") {
         std::optional<float> value = ParseFloat(o.value);
         if (!value) return bad("a finite number");
-        o.isProtected ? stores.protectedPrefs().SetFloat(o.key, *value) : stores.prefs().SetFloat(o.key, *value);
+        o.isProtected ? stores.protectedPrefs().SetFloat(o.key, *value)
+                      : stores.prefs().SetFloat(o.key, *value);
     } else if (o.type == "string") {
-        o.isProtected ? stores.protectedPrefs().SetString(o.key, o.value) : stores.prefs().SetString(o.key, o.value);
+        o.isProtected ? stores.protectedPrefs().SetString(o.key, o.value)
+                      : stores.prefs().SetString(o.key, o.value);
     } else if (o.type == "int-array") {
         std::vector<int> values;
         for (const std::string& part : SplitCommas(o.value)) {
@@ -109,7 +111,8 @@ int Set(SaveStores& stores, const PrefsCommand::Options& o, std::ostream& out, s
 
 void PrefsCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
-    app.add_option("--data-dir", options.assetRoot, "Assets folder whose settings.json holds the protected key");
+    app.add_option("--data-dir", options.assetRoot,
+                   "Assets folder whose settings.json holds the protected key");
     app.require_subcommand(1);
 
     app.add_subcommand("dump", "Print every saved key with its decoded value as one JSON object")
@@ -139,11 +142,19 @@ int PrefsCommand::Run(const Options& options, std::ostream& out, std::ostream& e
         return 1;
     }
     switch (options.action) {
-        case Action::Dump: out << Printable(Dump(*stores), 2) << '\n'; return 0;
-        case Action::Get: return Get(*stores, options.key, out, err);
-        case Action::Set: return Set(*stores, options, out, err);
-        case Action::Reset: stores->DeleteAll(); out << "prefs: save reset\n"; return 0;
-        case Action::None: break;
+        case Action::Dump:
+            out << Printable(Dump(*stores), 2) << '\n';
+            return 0;
+        case Action::Get:
+            return Get(*stores, options.key, out, err);
+        case Action::Set:
+            return Set(*stores, options, out, err);
+        case Action::Reset:
+            stores->DeleteAll();
+            out << "prefs: save reset\n";
+            return 0;
+        case Action::None:
+            break;
     }
     err << "prefs: say dump, get, set or reset\n";
     return 2;

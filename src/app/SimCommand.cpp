@@ -4,9 +4,13 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/BattleWatch.h"
+#include "app/WindowSession.h"
 #include "platform/core/Json.h"
+#include "platform/input/InputScript.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/GameView.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
 
@@ -65,29 +69,71 @@ void SimCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--max-seconds", options.maxSeconds, "Game seconds before the battle counts as a timeout")
         ->check(CLI::PositiveNumber);
     app.add_flag("--json", options.json, "Print the outcome as one JSON object");
+    app.add_flag(
+        "--watch", options.watch,
+        "Show the battle in a window at real time (drag and pinch the camera, Space pauses, 2 doubles "
+        "the speed)");
+    app.add_option("--input", options.input, "Play an input script (JSON list of touches and waits)")
+        ->check(CLI::ExistingFile);
+}
+
+bool SimCommand::ParseArmyOption(const std::filesystem::path& assetRoot,
+                                 const std::optional<std::string>& text,
+                                 std::optional<std::vector<std::shared_ptr<DisposeSolider>>>& army,
+                                 std::string& why) {
+    if (!text) return true;
+    // Broken content is reported by the start-up that follows, with every problem.
+    ContentReport report = ContentCheck::Run(assetRoot);
+    if (!report.designData) return true;
+    army = BattleSim::ParseArmy(*text, *report.designData, why);
+    return army.has_value();
 }
 
 int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {
-    // A bad army is refused before the save is touched.
+    // A bad army or script is refused before the save is touched.
     std::optional<std::vector<std::shared_ptr<DisposeSolider>>> army;
-    if (options.army) {
-        ContentReport report = ContentCheck::Run(options.assetRoot);
-        if (report.designData) {
-            std::string why;
-            army = BattleSim::ParseArmy(*options.army, *report.designData, why);
-            if (!army) {
-                err << "sim: --army: " << why << '\n';
-                return 2;
-            }
+    std::string why;
+    if (!ParseArmyOption(options.assetRoot, options.army, army, why)) {
+        err << "sim: --army: " << why << '\n';
+        return 2;
+    }
+    std::optional<std::vector<InputStep>> script;
+    if (options.input) {
+        std::optional<Json> json = ReadJsonFile(*options.input, &why);
+        if (json) script = InputScript::Parse(*json, why);
+        if (!script) {
+            err << "sim: --input " << options.input->string() << ": " << why << '\n';
+            return 2;
+        }
+    }
+
+    std::unique_ptr<WindowSession> window;
+    if (options.watch) {
+        window = WindowSession::Open(why);
+        if (!window) {
+            err << why << '\n';
+            return 1;
         }
     }
 
     std::vector<std::string> errors;
-    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(
-        GameRuntime::Options{options.assetRoot, options.saveDir, options.seed, {}}, errors);
+    GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
+    if (window) {
+        runtimeOptions.renderer = &window->renderer();
+        runtimeOptions.sound = true;
+    }
+    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(runtimeOptions, errors);
     if (!runtime) {
         for (const std::string& line : errors) err << line << '\n';
         return 1;
+    }
+    std::optional<InputScript> player;
+    if (script) player.emplace(std::move(*script));
+    std::optional<GameView> view;
+    std::optional<BattleWatch> watch;
+    if (window) {
+        view.emplace(window->renderer());
+        watch.emplace(*window, *view, *runtime, err);
     }
 
     if (options.frames) {
@@ -97,13 +143,13 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         return 0;
     }
 
-    std::string why;
     if (!BattleSim::LoadGame(*runtime, options.level, army, why)) {
         err << "sim: " << why << '\n';
         return 1;
     }
     const std::string before = StateLine(runtime->gameController());
     const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
+    if (watch) watch->ShowResult(outcome.result);
     if (options.json) {
         out << ToJson(outcome).dump() << '\n';
     } else {

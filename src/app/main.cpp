@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "app/AppPaths.h"
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
 #include "app/ValidateCommand.h"
 #include "platform/system/Device.h"
@@ -11,29 +13,48 @@ int main(int argc, char** argv) {
     using namespace sf;
 
     CLI::App app{"Squadforge: merge soldier squads on a 7 x 7 grid and send them into battle."};
-    app.require_subcommand(1);
+    // No sub-command plays.
+    app.require_subcommand(0, 1);
+
+    PlayCommand::Options play;
+    play.saveDir = DefaultSaveDir();
+    play.assetRoot = AppPaths::DefaultAssetRoot();
+    PlayCommand::Register(app, play);
+    CLI::App* playCommand = app.add_subcommand("play", "Play in a window (the same as no sub-command)");
+    PlayCommand::Register(*playCommand, play);
 
     SimCommand::Options sim;
     sim.saveDir = DefaultSaveDir();
     sim.assetRoot = AppPaths::DefaultAssetRoot();
-    CLI::App* simCommand = app.add_subcommand("sim", "Run the game headless on a save at fixed 1/60 s frames");
+    CLI::App* simCommand = app.add_subcommand(
+        "sim", "Run a battle on a save: headless at fixed 1/60 s frames, or in a window with --watch");
     SimCommand::Register(*simCommand, sim);
 
     ValidateCommand::Options validate;
     validate.assetRoot = AppPaths::DefaultAssetRoot();
-    CLI::App* validateCommand = app.add_subcommand("validate", "Check the design data and print every problem");
+    CLI::App* validateCommand =
+        app.add_subcommand("validate", "Check the design data and print every problem");
     ValidateCommand::Register(*validateCommand, validate);
 
     PrefsCommand::Options prefs;
     prefs.saveDir = DefaultSaveDir();
     prefs.assetRoot = AppPaths::DefaultAssetRoot();
-    CLI::App* prefsCommand = app.add_subcommand("prefs", "Show or edit the saved state, protected values decoded");
+    CLI::App* prefsCommand =
+        app.add_subcommand("prefs", "Show or edit the saved state, protected values decoded");
     PrefsCommand::Register(*prefsCommand, prefs);
+
+    ScreenshotCommand::Options screenshot;
+    screenshot.saveDir = DefaultSaveDir();
+    screenshot.assetRoot = AppPaths::DefaultAssetRoot();
+    CLI::App* screenshotCommand =
+        app.add_subcommand("screenshot", "Render one frame off-screen to a PNG: the overview or the battle");
+    ScreenshotCommand::Register(*screenshotCommand, screenshot);
 
     CLI11_PARSE(app, argc, argv);
 
     if (simCommand->parsed()) return SimCommand::Run(sim, std::cout, std::cerr);
     if (validateCommand->parsed()) return ValidateCommand::Run(validate, std::cout);
     if (prefsCommand->parsed()) return PrefsCommand::Run(prefs, std::cout, std::cerr);
-    return 2;
+    if (screenshotCommand->parsed()) return ScreenshotCommand::Run(screenshot, std::cout, std::cerr);
+    return PlayCommand::Run(play, std::cout, std::cerr);
 }

@@ -7,7 +7,8 @@
 namespace sf {
 
 class BoxCollider;
-class CellSprite;
+class SpriteRenderer;
+using CellSprite = SpriteRenderer;
 class GroundUnit;
 
 // One side's deployment grid: 7 rows of 7 cells, index = row x 7 + column.

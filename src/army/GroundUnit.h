@@ -5,7 +5,8 @@
 
 namespace sf {
 
-class CellSprite;
+class SpriteRenderer;
+using CellSprite = SpriteRenderer;
 class SquadController;
 
 // One cell of a deployment grid. A cell and the squad on it point at each other.

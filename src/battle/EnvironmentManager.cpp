@@ -29,6 +29,7 @@ void EnvironmentManager::SetMap() {
     for (size_t i = 0; i < maps.size(); ++i) {
         if (maps[i]) maps[i]->SetActive(static_cast<int>(i) == shown);
     }
+    RenderEnvironment::Current() = environments[static_cast<size_t>(shown)];
 }
 
 void EnvironmentManager::RemapReferences(const CloneMap& map) {

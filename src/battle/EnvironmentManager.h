@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/render/RenderEnvironment.h"
 
 namespace sf {
 
@@ -16,6 +17,8 @@ public:
     static int MapIndex(int levelPlay);
 
     std::array<GameObject*, 4> maps{};
+    // The light and air of each scenery, applied with it.
+    std::array<RenderEnvironment, 4> environments{};
 
     void RemapReferences(const CloneMap& map) override;
 

@@ -1,10 +1,13 @@
 #include "scenes/GameRuntime.h"
 
+#include <future>
 #include <random>
 #include <utility>
 
 #include "battle/Manager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioBackend.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/loading/SceneLoader.h"
 #include "platform/navigation/CrowdAgent.h"
@@ -12,10 +15,12 @@
 #include "platform/navigation/Seeker.h"
 #include "platform/physics/Collider.h"
 #include "platform/system/Device.h"
+#include "platform/ui/FontLibrary.h"
+#include "presentation/Pictures.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingManager.h"
-#include "scenes/LoadingWidgets.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/UnitClasses.h"
 #include "scenes/WeaponTemplates.h"
 #include "state/GameController.h"
@@ -49,17 +54,40 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
 
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
+    // Only a run that draws needs the fonts; without them it cannot show a word.
+    if (options.renderer) {
+        std::string fontError;
+        if (!FontLibrary::Load(&*settings, fontError)) {
+            errors.push_back(fontError);
+            return nullptr;
+        }
+    }
     std::unique_ptr<SaveStores> stores = OpenSave(*settings, options.saveDir, errors);
     if (!stores) return nullptr;
 
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
+    // Shots, effects and the field are built with the checked looks from here on.
+    FieldLooks::SetCurrent(std::move(content->fieldLooks));
     std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*content),
                                                          std::move(stores),
                                                          TextResources(options.assetRoot / "text")));
     runtime->assetRoot_ = options.assetRoot;
+    // The sounds are synthesised on worker threads while the portraits render here; both must be
+    // ready before the scenes take copies of them.
+    std::future<void> sounds;
+    if (options.sound && runtime->OpenAudio()) {
+        sounds = std::async(std::launch::async, [&runtime] {
+            const SoundLibrary::SynthesisReport report = runtime->sound_.Synthesise();
+            Log::Info("squadforge: " + std::to_string(report.clips) + " sounds synthesised in " +
+                      std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
+        });
+    }
+    runtime->portraits_ = RenderPortraits(runtime->looks_, options.renderer);
+    if (sounds.valid()) sounds.wait();
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
     runtime->BuildLoadingScene();
+    runtime->rarityFrames_ = MakeRarityFrames();
     return runtime;
 }
 
@@ -70,9 +98,17 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
     std::vector<SoldierTemplateExtra> extras =
         FieldLayoutLoader::LoadTemplateExtras(assetRoot, report.errors);
     std::optional<SoundLibrary> sound = SoundLibrary::Load(assetRoot, report.errors);
+    std::optional<SoldierLooks> looks = SoldierLooks::Load(assetRoot, report.errors);
+    std::optional<FieldLooks> fieldLooks = FieldLooks::Load(assetRoot, report.errors);
     errors.insert(errors.end(), report.errors.begin(), report.errors.end());
-    if (!report.errors.empty() || !report.designData || !layout || !sound) return std::nullopt;
-    return Content{std::move(*report.designData), std::move(*layout), std::move(extras), std::move(*sound),
+    if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks)
+        return std::nullopt;
+    return Content{std::move(*report.designData),
+                   std::move(*layout),
+                   std::move(extras),
+                   std::move(*sound),
+                   std::move(*looks),
+                   std::move(*fieldLooks),
                    std::move(report.summary)};
 }
 
@@ -107,11 +143,16 @@ GameRuntime::GameRuntime(Settings settings, Content content, std::unique_ptr<Sav
       layout_(std::move(content.layout)),
       templateExtras_(std::move(content.templateExtras)),
       sound_(std::move(content.sound)),
+      looks_(std::move(content.looks)),
       stores_(std::move(stores)),
       texts_(std::move(texts)) {}
 
 void GameRuntime::StepFrames(int frames) {
-    engine_.StepFrames(frames, 1.f / 60);
+    if (!frameDriver_) {
+        engine_.StepFrames(frames, 1.f / 60);
+        return;
+    }
+    for (int i = 0; i < frames; ++i) frameDriver_();
 }
 
 Manager* GameRuntime::manager() const {
@@ -146,6 +187,19 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     BuildSoundManager(scene);
 }
 
+bool GameRuntime::OpenAudio() {
+    std::string error;
+    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::Open(error);
+    if (!mixer) {
+        Log::Warning("squadforge: no sound device (" + error + "); the game runs silent");
+        return false;
+    }
+    Log::Info("squadforge: sound on " + mixer->description());
+    AudioBackend::Install(mixer.get());
+    audio_ = std::move(mixer);
+    return true;
+}
+
 void GameRuntime::BuildSoundManager(Scene& scene) {
     // The sources first and the manager last, so the whole object is complete when it wakes.
     GameObject* holder = scene.CreateGameObject("SoundAndAudioManager");
@@ -167,7 +221,7 @@ void GameRuntime::BuildSoundManager(Scene& scene) {
 
 std::vector<GameObject*> GameRuntime::BuildSoldierTemplates(Scene& scene) {
     std::vector<GameObject*> templates;
-    WeaponTemplates weapons(scene, &sound_);
+    WeaponTemplates weapons(scene, &sound_, &FieldLooks::Current());
     const auto& kinds = designData_.infoGeneralSoldier.dataCharacters;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         const SoldierTemplateSetting& setting = designData_.soldierTemplates.templates[kind];
@@ -180,6 +234,7 @@ std::vector<GameObject*> GameRuntime::BuildSoldierTemplates(Scene& scene) {
         info->RangeAttack = setting.rangeAttack;
         info->SizeCharacter = extra.sizeCharacter;
         // A kind whose behaviour is not built yet keeps a template without one; spawning reports it.
+        looks_.Attach(*troop, kind);
         if (AddUnitBehaviour(*troop, setting.className, weapons.Get(extra.weapon))) {
             troop->GetComponent<Character>()->timeAttack = extra.timeAttack;
             troop->AddComponent<CharacterAnimation>();
@@ -187,6 +242,7 @@ std::vector<GameObject*> GameRuntime::BuildSoldierTemplates(Scene& scene) {
             movement->groundMask = 1 << GameScene::kLayerGround;
             troop->AddComponent<CrowdAgent>()->radius = extra.agentRadius;
             troop->AddComponent<Seeker>();
+            weapons.AttachUnitEffects(*troop);
         }
         auto* body = troop->AddComponent<SphereCollider>();
         body->radius = extra.sizeCharacter;
@@ -208,15 +264,7 @@ void GameRuntime::BuildLoadingScene() {
     engine_.DontDestroyOnLoad(*navigation);
     navigation->SetActive(true);
 
-    GameObject* screen = loading.CreateGameObject("Loading");
-    screen->SetActive(false);
-    auto* loader = screen->AddComponent<LoadingManager>();
-    loader->loadingImg =
-        loading.CreateGameObject("LoadingImg", &screen->transform())->AddComponent<FillImage>();
-    loader->loadingTxt =
-        loading.CreateGameObject("LoadingTxt", &screen->transform())->AddComponent<TextLabel>();
-    loader->pathService = pathService_;
-    screen->SetActive(true);
+    LoadingScreen::Build(loading, pathService_);
 
     SceneRecipe game;
     game.name = "Game";

@@ -2,17 +2,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Bitmap.h"
 #include "platform/storage/SaveStores.h"
 #include "scenes/FieldLayout.h"
+#include "scenes/FieldLooks.h"
+#include "scenes/SoldierLooks.h"
 #include "scenes/SoundLibrary.h"
 #include "state/data/DesignData.h"
 
@@ -21,6 +27,7 @@ namespace sf {
 class GameController;
 class Manager;
 class PathService;
+class Renderer;
 
 // One run of the game: the content, the save, the engine, the persistent scene with the game
 // controller, the soldier and squad templates and the path graph, and the loading scene that loads
@@ -33,6 +40,8 @@ public:
         FieldLayout layout;
         std::vector<SoldierTemplateExtra> templateExtras;
         SoundLibrary sound;
+        SoldierLooks looks;
+        FieldLooks fieldLooks;
         std::string summary;  // one line naming what was checked
     };
 
@@ -41,6 +50,8 @@ public:
         std::filesystem::path saveDir;
         std::optional<std::uint64_t> seed;  // without one, every run draws differently
         std::string systemLanguage;         // empty: the device's
+        Renderer* renderer = nullptr;       // given: the portraits are rendered at load
+        bool sound = false;                 // a sound device and synthesised clips (the window game)
     };
 
     // Checks the content, opens the save and builds the persistent scene. On failure returns nothing
@@ -66,9 +77,19 @@ public:
     // The battle manager once the game scene has come to life, else nullptr.
     Manager* manager() const;
     PathService* pathService() const { return pathService_; }
+    const SoldierLooks& soldierLooks() const { return looks_; }
+    // One portrait per soldier kind (rendered when the runtime was given a renderer, plain squares
+    // otherwise) and the four rarity frames, for the interface's card pictures.
+    const std::vector<std::shared_ptr<const Bitmap>>& portraits() const { return portraits_; }
+    const std::vector<std::shared_ptr<const Bitmap>>& rarityFrames() const { return rarityFrames_; }
+    // The sound device, or null when the run is silent.
+    AudioBackend* audio() const { return audio_.get(); }
 
-    // Steps fixed frames of 1/60 s; the first frame runs the game controller's start-up.
+    // Steps frames: fixed ones of 1/60 s, or, with a frame driver set, one driver call per frame
+    // (a window runs real frames that way). The first frame runs the game controller's start-up.
     void StepFrames(int frames);
+    // Runs one frame in place of the fixed step; null goes back to fixed frames.
+    void SetFrameDriver(std::function<void()> driver) { frameDriver_ = std::move(driver); }
 
 private:
     static std::unique_ptr<SaveStores> OpenSave(const Settings& settings,
@@ -79,6 +100,8 @@ private:
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
     void BuildLoadingScene();
     void BuildSoundManager(Scene& scene);
+    // False (and one log line) when there is no sound device.
+    bool OpenAudio();
 
     std::filesystem::path assetRoot_;
     Settings settings_;
@@ -86,12 +109,18 @@ private:
     FieldLayout layout_;
     std::vector<SoldierTemplateExtra> templateExtras_;
     SoundLibrary sound_;
+    SoldierLooks looks_;
+    std::vector<std::shared_ptr<const Bitmap>> portraits_;
+    std::vector<std::shared_ptr<const Bitmap>> rarityFrames_;
+    // Before the engine: its audio sources still talk to the device while they go.
+    std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<SaveStores> stores_;
     TextResources texts_;
     Engine engine_;
     PhysicsWorld physics_{engine_};  // flies the shots; after the engine, which it hooks into
     GameController* controller_ = nullptr;
     PathService* pathService_ = nullptr;
+    std::function<void()> frameDriver_;
 };
 
 }  // namespace sf

@@ -17,13 +17,21 @@
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "scenes/FieldLooks.h"
+#include "scenes/Scenery.h"
+#include "scenes/SoldierLooks.h"
 #include "scenes/WeaponTemplates.h"
+#include "ui/CoinEffect.h"
 #include "units/CameraManager.h"
 #include "units/CharacterAnimation.h"
 #include "units/CharacterInfo.h"
 #include "units/DefenseCharacter.h"
 #include "units/Tower.h"
 #include "units/WatchTower.h"
+#include "units/weapons/ParticleDestroy.h"
 
 namespace sf {
 
@@ -68,6 +76,9 @@ GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& pa
             cell->tag = GroundUnit::kTag;
             cell->layer = GameScene::kLayerGroundUnit;
             auto* sprite = cell->AddComponent<CellSprite>();
+            sprite->sprite = FieldLooks::CellMarking();
+            sprite->size = Vector2(cellSize * 0.94f, cellSize * 0.94f);
+            sprite->color = Color(1, 1, 1, 0.28f);
             cell->AddComponent<BoxCollider>()->size = Vector3(cellSize, 0.1f, cellSize);
             auto* unit = cell->AddComponent<GroundUnit>();
             unit->ID = index;
@@ -82,7 +93,8 @@ GroundController* BuildGrid(Scene& scene, const std::string& name, Transform& pa
 
 // The defender standing on towers and watch towers: a unit on the soldier layer that shoots from
 // a bone above its body.
-GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout, const SoundLibrary* sound) {
+GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout, const SoundLibrary* sound,
+                                  const SoldierLooks* figures) {
     GameObject* defender = scene.CreateTemplate("TowerDefender");
     defender->layer = GameScene::kLayerSoldier;
     defender->AddComponent<CharacterInfo>()->SizeCharacter = layout.defenderSize;
@@ -97,17 +109,72 @@ GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout, const
     auto* body = defender->AddComponent<SphereCollider>();
     body->radius = layout.defenderSize;
     body->center = Vector3(0, layout.defenderSize, 0);
+    // Defenders always fight for the enemy side.
+    if (figures != nullptr) figures->AttachDefender(*defender, 1);
     return defender;
 }
 
-GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, GameObject* defender) {
+GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, GameObject* defender,
+                                    const FieldLooks& looks) {
     GameObject* post = scene.CreateTemplate("WatchTower");
     AddWalkBlock(*post, layout.watchTowerSize);
+    looks.AddWatchTower(*post, layout.watchTowerSize);
     auto* watchTower = post->AddComponent<WatchTower>();
     watchTower->defensePrefab = defender;
     watchTower->posSpawnEnemy = layout.watchTowerDefender;
     watchTower->size = layout.watchTowerRadius;
     return post;
+}
+
+}  // namespace
+
+GameObject* GameScene::BuildCoinTemplate(Scene& scene, const FieldLooks& looks) {
+    GameObject* coin = scene.CreateTemplate("Coin");
+    looks.AddCoin(*coin);
+    auto* shape = coin->AddComponent<BoxCollider>();
+    shape->size = Vector3(0.32f, 0.05f, 0.32f);
+    shape->bounciness = 0.8f;
+    // Rests until its launch makes it dynamic.
+    auto* body = coin->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->angularDrag = 0.5f;
+    coin->AddComponent<CoinEffect>();
+    return coin;
+}
+
+namespace {
+
+GameObject* BuildEffectTemplate(Scene& scene, const char* name, const ParticleLook& look, float life) {
+    GameObject* effect = scene.CreateTemplate(name);
+    FieldLooks::AddEffect(*effect, look);
+    effect->AddComponent<ParticleDestroy>()->timeLife = life;
+    return effect;
+}
+
+// Dust and falling stones where the tower breaks; they stay put while the tower sinks.
+GameObject* BuildTowerExplosion(Scene& scene, Transform& field, Vector3 at, const FieldLooks& looks) {
+    GameObject* effect = Child(scene, "TowerExplosion", field, at);
+    for (const ParticleLook* look : {&looks.towerDust, &looks.towerDebris}) {
+        GameObject* part = Child(scene, look == &looks.towerDust ? "Dust" : "Debris", effect->transform(),
+                                 Vector3(0, 1.5f, 0));
+        auto* particles = part->AddComponent<ParticleSystem>();
+        look->ApplyTo(*particles);
+        particles->playOnAwake = false;
+    }
+    return effect;
+}
+
+// The looks of this build: data/Looks.json when an asset root is given, else the current ones.
+const FieldLooks& LoadLooks(const std::filesystem::path& assetRoot) {
+    if (!assetRoot.empty()) {
+        std::vector<DataError> errors;
+        if (std::optional<FieldLooks> looks = FieldLooks::Load(assetRoot, errors)) {
+            FieldLooks::SetCurrent(std::move(*looks));
+        } else {
+            for (const DataError& error : errors) Log::Error(error.ToString());
+        }
+    }
+    return FieldLooks::Current();
 }
 
 // Brain on the real camera, the overview and the battle virtual cameras, and the manager that
@@ -134,7 +201,16 @@ void BuildCameraRig(Scene& scene, Transform& rig, const std::filesystem::path& a
 }  // namespace
 
 Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout,
-                          const std::filesystem::path& assetRoot, const SoundLibrary* sound) {
+                          const std::filesystem::path& assetRoot, const SoundLibrary* sound,
+                          const SoldierLooks* figures) {
+    const FieldLooks& looks = LoadLooks(assetRoot);
+    std::optional<SoldierLooks> loadedFigures;
+    if (figures == nullptr && !assetRoot.empty()) {
+        std::vector<DataError> errors;
+        loadedFigures = SoldierLooks::Load(assetRoot, errors);
+        for (const DataError& error : errors) Log::Error(error.ToString());
+        if (loadedFigures) figures = &*loadedFigures;
+    }
     GameObject* gameplay = Child(scene, "Gameplay", parent);
     Transform& field = gameplay->transform();
 
@@ -156,6 +232,7 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     GameObject* troop2 = Child(scene, "Troop2", field);
 
     GameObject* flag = Child(scene, "Flag", field, layout.flag);
+    looks.AddFlag(*flag);
     flag->SetActive(false);
 
     GameObject* barrierRoot = Child(scene, "Barriers", field);
@@ -164,22 +241,27 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
         GameObject* variant = Child(scene, "Barrier" + std::to_string(i + 1), barrierRoot->transform());
         for (size_t b = 0; b < layout.barriers[i].size(); ++b) {
             const FieldBox& box = layout.barriers[i][b];
-            AddObstacle(*Child(scene, "Block" + std::to_string(b), variant->transform(), box.center),
-                        box.size);
+            GameObject* block = Child(scene, "Block" + std::to_string(b), variant->transform(), box.center);
+            AddObstacle(*block, box.size);
+            looks.AddBarrier(*block, i, box.size);
         }
         variant->SetActive(false);
         barriers.push_back(variant);
     }
 
-    GameObject* defender = BuildDefenderTemplate(scene, layout, sound);
+    GameObject* defender = BuildDefenderTemplate(scene, layout, sound, figures);
     GameObject* towerObject = Child(scene, "Tower", field, layout.tower.center);
     AddWalkBlock(*towerObject, layout.tower.size);
     auto* tower = towerObject->AddComponent<Tower>();
     tower->defensePrefab = defender;
     tower->size = layout.towerRadius;
-    tower->model = &Child(scene, "Model", towerObject->transform())->transform();
+    // The model is under the tower so it sinks with it; the shake turns the model alone.
+    GameObject* towerModel = Child(scene, "Model", towerObject->transform());
+    looks.AddTower(*towerModel);
+    tower->model = &towerModel->transform();
+    tower->explosionTower = BuildTowerExplosion(scene, field, layout.tower.center, looks);
     towerObject->SetActive(false);
-    GameObject* watchTowerTemplate = BuildWatchTowerTemplate(scene, layout, defender);
+    GameObject* watchTowerTemplate = BuildWatchTowerTemplate(scene, layout, defender, looks);
 
     GameObject* watchTowerParent = Child(scene, "WatchTowers", field, layout.watchTowerParent);
     GameObject* fx = Child(scene, "Fx", field);
@@ -187,11 +269,15 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     GameObject* camera = Child(scene, "CameraRig", parent);
     BuildCameraRig(scene, camera->transform(), assetRoot);
 
+    // The sceneries belong to the field; the environment manager shows one and applies its light.
     GameObject* environment = Child(scene, "Environment", parent);
+    environment->SetActive(false);
     auto* scenery = environment->AddComponent<EnvironmentManager>();
     for (size_t i = 0; i < scenery->maps.size(); ++i) {
-        scenery->maps[i] = Child(scene, "Map" + std::to_string(i), environment->transform());
+        scenery->maps[i] = Scenery::Build(scene, field, looks.sceneries[i], layout.ground, looks);
+        scenery->environments[i] = looks.sceneries[i].environment;
     }
+    environment->SetActive(true);
 
     // The manager's fields are set while its object is inactive, as a scene file would have them.
     GameObject* holder = Child(scene, "Manager", parent);
@@ -207,8 +293,9 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     manager->troop1 = &troop1->transform();
     manager->troop2 = &troop2->transform();
     manager->towerPrefab = towerObject;
-    // TODO(CoinEffectUI.SpawnCoinObj): the coin and reinforcement-effect templates come with the
-    // gold effects and the in-battle controls.
+    manager->prefabCoin = BuildCoinTemplate(scene, looks);
+    manager->prefabAutoSpawnSoldier =
+        BuildEffectTemplate(scene, "AutoSpawnSoldier", looks.reinforcement, 1.5f);
     manager->barriers = barriers;
     manager->watchTowerParent = &watchTowerParent->transform();
     manager->watchTowerPrefab = watchTowerTemplate;

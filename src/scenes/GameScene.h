@@ -6,9 +6,11 @@
 
 namespace sf {
 
+class FieldLooks;
 class GameObject;
 class Manager;
 class Scene;
+class SoldierLooks;
 class SoundLibrary;
 class Transform;
 
@@ -25,9 +27,14 @@ public:
     static constexpr int kLayerSoldier = 12;
 
     // The field with grids, army parents, obstacles, towers, the camera rig and the battle manager;
-    // returns the manager. The camera's views come from `assetRoot` (none when it is empty).
+    // returns the manager. The camera's views, the field's looks (data/Looks.json) and, without
+    // `figures`, the defenders' figures come from `assetRoot`; with an empty root the built-in looks
+    // serve and defenders have no figure.
     static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout,
-                          const std::filesystem::path& assetRoot = {}, const SoundLibrary* sound = nullptr);
+                          const std::filesystem::path& assetRoot = {}, const SoundLibrary* sound = nullptr,
+                          const SoldierLooks* figures = nullptr);
+    // The coin a dying enemy drops: it bounces on the ground, spins, and goes back to the pool.
+    static GameObject* BuildCoinTemplate(Scene& scene, const FieldLooks& looks);
     // The squad template (in `scene`, usually the persistent one).
     static GameObject* BuildSquadTemplate(Scene& scene, const FieldLayout& layout);
 };

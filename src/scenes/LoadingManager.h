@@ -6,9 +6,9 @@
 
 namespace sf {
 
-class FillImage;
+class Image;
 class PathService;
-class TextLabel;
+class Text;
 
 // The loading screen: loads the game scene in the background and lets it take over once the load
 // has reached its last stage and the path graph's first scan is done.
@@ -21,8 +21,8 @@ public:
     // "LOADING...  {0}%" with the progress in whole percent, halves to even.
     static std::string ProgressText(float progress);
 
-    FillImage* loadingImg = nullptr;
-    TextLabel* loadingTxt = nullptr;
+    Image* loadingImg = nullptr;  // the bar, shown by its fill amount
+    Text* loadingTxt = nullptr;   // the percentage
     PathService* pathService = nullptr;
 
     void RemapReferences(const CloneMap& map) override;

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <string>
-
-#include "platform/engine/ComponentOf.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace sf {
 
-// Stand-ins for the interface toolkit's image and text until it exists: they hold what the
-// loading screen shows, so headless runs and tests can read it.
-class FillImage : public ComponentOf<FillImage, Component> {
-public:
-    float fillAmount = 1;  // 0 ... 1
-};
-
-class TextLabel : public ComponentOf<TextLabel, Component> {
-public:
-    std::string text;
-};
+// The loading screen's widgets are the toolkit's: the bar is an Image drawn by its fill amount, the
+// percentage a Text. The old names stay for code that builds a bare loading screen.
+using FillImage = Image;
+using TextLabel = Text;
 
 }  // namespace sf

@@ -1,8 +1,11 @@
 #include "scenes/SoundLibrary.h"
 
+#include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "platform/audio/synth/RecipeReader.h"
+#include "platform/audio/synth/Synthesiser.h"
 #include "platform/core/Json.h"
 #include "presentation/SoundAndAudioManager.h"
 
@@ -38,12 +41,36 @@ const std::pair<const char*, std::vector<AudioClip> M::*> kLists[] = {
     {"soliderUIAttack", &M::soliderUIAttack},
 };
 
-std::optional<float> Length(const Json& value) {
-    if (!value.is_number()) return std::nullopt;
-    const float length = value.get<float>();
-    if (!std::isfinite(length) || length <= 0) return std::nullopt;
-    return length;
+bool HasLength(const Json& entry) {
+    if (!entry.is_object() || !entry.contains("length") || !entry["length"].is_number()) return false;
+    const double length = entry["length"].get<double>();
+    return std::isfinite(length) && length > 0;
 }
+
+// Reads one clip's recipe; a problem is reported as RECORD: FIELD.PATH within the clip.
+class ClipReader {
+public:
+    ClipReader(const Json& instruments, std::vector<DataError>& errors)
+        : reader_(instruments), errors_(errors) {}
+
+    std::optional<synth::ClipRecipe> Read(const Json& entry, const std::string& record,
+                                          const std::string& field) {
+        if (!HasLength(entry)) {
+            errors_.push_back({SoundLibrary::kFile, record, field, "needs a length in seconds above 0"});
+            return std::nullopt;
+        }
+        std::optional<synth::ClipRecipe> recipe = reader_.Read(entry);
+        if (!recipe) {
+            const std::string path = reader_.field().empty() ? field : field + "." + reader_.field();
+            errors_.push_back({SoundLibrary::kFile, record, path, reader_.problem()});
+        }
+        return recipe;
+    }
+
+private:
+    synth::RecipeReader reader_;
+    std::vector<DataError>& errors_;
+};
 
 }  // namespace
 
@@ -56,50 +83,121 @@ std::optional<SoundLibrary> SoundLibrary::Load(const std::filesystem::path& asse
         return std::nullopt;
     }
     const size_t before = errors.size();
+    const Json instruments = root->value("instruments", Json::object());
+    if (!instruments.is_object()) {
+        errors.push_back({kFile, "", "instruments", "must map names to layer lists"});
+    }
+    // Checked once here, so a broken instrument is not reported again by every clip that plays it.
+    synth::RecipeReader instrumentReader(instruments);
+    for (auto item = instruments.begin(); instruments.is_object() && item != instruments.end(); ++item) {
+        if (!instrumentReader.CheckInstrument(item.key())) {
+            errors.push_back({kFile, "instruments", instrumentReader.field(), instrumentReader.problem()});
+        }
+    }
+    if (errors.size() != before) return std::nullopt;
+    ClipReader reader(instruments, errors);
     SoundLibrary library;
+    auto add = [&](const Json& entry, const std::string& record, const std::string& field, std::string name,
+                   AudioClip* out) {
+        std::optional<synth::ClipRecipe> recipe = reader.Read(entry, record, field);
+        if (!recipe) return false;
+        *out = AudioClip(name, static_cast<float>(recipe->length));
+        library.recipes_[std::move(name)] = std::move(*recipe);
+        return true;
+    };
     const Json clips = root->value("clips", Json::object());
     for (const auto& [role, member] : kClips) {
-        std::optional<float> length = clips.contains(role) ? Length(clips[role]) : std::nullopt;
-        if (!length) {
-            errors.push_back({kFile, "clips", role, "needs a length in seconds above 0"});
-            continue;
+        AudioClip clip;
+        if (add(clips.is_object() && clips.contains(role) ? clips[role] : Json(), "clips", role, role,
+                &clip)) {
+            library.clips_[role] = clip;
         }
-        library.clips_[role] = AudioClip(role, *length);
     }
     for (const auto& [role, member] : kLists) {
-        const Json lengths = root->value(role, Json::array());
-        if (!lengths.is_array() || lengths.empty()) {
-            errors.push_back({kFile, "", role, "needs a list of lengths in seconds"});
+        const Json entries = root->value(role, Json::array());
+        if (!entries.is_array() || entries.empty()) {
+            errors.push_back({kFile, "", role, "needs a list of clips"});
             continue;
         }
         auto& list = library.lists_[role];
-        for (size_t i = 0; i < lengths.size(); ++i) {
-            std::optional<float> length = Length(lengths[i]);
-            if (!length) {
-                errors.push_back(
-                    {kFile, "entry " + std::to_string(i), role, "needs a length in seconds above 0"});
-                continue;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            AudioClip clip;
+            if (add(entries[i], "entry " + std::to_string(i), role, role + std::to_string(i), &clip)) {
+                list.push_back(clip);
             }
-            list.emplace_back(role + std::to_string(i), *length);
         }
     }
     const Json hits = root->value("weaponHit", Json::object());
-    if (!hits.is_object()) errors.push_back({kFile, "", "weaponHit", "must map weapon classes to lengths"});
+    if (!hits.is_object()) errors.push_back({kFile, "", "weaponHit", "must map weapon classes to clips"});
     for (auto hit = hits.begin(); hits.is_object() && hit != hits.end(); ++hit) {
-        std::optional<float> length = Length(hit.value());
-        if (!length) {
-            errors.push_back({kFile, "weaponHit", hit.key(), "needs a length in seconds above 0"});
-            continue;
+        AudioClip clip;
+        if (add(hit.value(), "weaponHit", hit.key(), "hit" + hit.key(), &clip)) {
+            library.weaponHits_[hit.key()] = clip;
         }
-        library.weaponHits_[hit.key()] = AudioClip("hit" + hit.key(), *length);
     }
     if (errors.size() != before) return std::nullopt;
     return library;
 }
 
+template <typename Self, typename Visit>
+void SoundLibrary::ForEachClip(Self& self, Visit&& visit) {
+    for (auto& [role, clip] : self.clips_) visit(clip);
+    for (auto& [role, list] : self.lists_) {
+        for (auto& clip : list) visit(clip);
+    }
+    for (auto& [weapon, clip] : self.weaponHits_) visit(clip);
+}
+
+SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads) const {
+    std::vector<std::string> names;
+    std::vector<synth::ClipRecipe> recipes;
+    ForEachClip(*this, [&](const AudioClip& clip) {
+        auto recipe = recipes_.find(clip.name);
+        if (recipe == recipes_.end()) return;
+        names.push_back(clip.name);
+        recipes.push_back(recipe->second);
+    });
+    Synthesis synthesis;
+    synthesis.start_ = std::chrono::steady_clock::now();
+    synthesis.result_ = std::async(
+        std::launch::async, [names = std::move(names), recipes = std::move(recipes), threads]() mutable {
+            std::vector<const synth::ClipRecipe*> pointers;
+            for (const synth::ClipRecipe& recipe : recipes) pointers.push_back(&recipe);
+            return Synthesis::Result{std::move(names), synth::RenderAll(pointers, threads)};
+        });
+    return synthesis;
+}
+
+SoundLibrary::SynthesisReport SoundLibrary::Synthesis::Finish(SoundLibrary& library) {
+    if (!result_.valid()) return {};
+    Result result = result_.get();
+    std::map<std::string, std::shared_ptr<const AudioSamples>> byName;
+    for (size_t i = 0; i < result.names.size(); ++i) byName[result.names[i]] = std::move(result.samples[i]);
+    int filled = 0;
+    ForEachClip(library, [&](AudioClip& clip) {
+        auto found = byName.find(clip.name);
+        if (found == byName.end()) return;
+        clip.samples = found->second;
+        ++filled;
+    });
+    library.synthesised_ = true;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+    return {filled, took.count()};
+}
+
+SoundLibrary::SynthesisReport SoundLibrary::Synthesise(unsigned threads) {
+    return StartSynthesis(threads).Finish(*this);
+}
+
 AudioClip SoundLibrary::WeaponHit(const std::string& weaponClass) const {
     auto found = weaponHits_.find(weaponClass);
     return found == weaponHits_.end() ? AudioClip{} : found->second;
+}
+
+std::vector<AudioClip> SoundLibrary::AllClips() const {
+    std::vector<AudioClip> all;
+    ForEachClip(*this, [&](const AudioClip& clip) { all.push_back(clip); });
+    return all;
 }
 
 void SoundLibrary::Apply(SoundAndAudioManager& manager) const {

@@ -7,6 +7,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "presentation/UnitPose.h"
 #include "state/GameController.h"
 #include "state/data/ScriptableDataLevel.h"
 #include "units/Character.h"
@@ -62,8 +63,7 @@ void CharacterInfo::SetTypeCharacter(sf::TypePlayer typePlayer) {
     transform().localRotation =
         Quaternion::Euler(0, typePlayer == sf::TypePlayer::Player1 ? 0.0f : 180.0f, 0);
     TypePlayer = typePlayer;
-    // TODO(SetMaterial): give the first skinned renderer materialPlayers[typePlayer].materials once
-    // units have renderers.
+    if (auto* look = GetComponent<UnitPose>()) look->SetMaterial(static_cast<int>(typePlayer));
 }
 
 void CharacterInfo::SetMaxHp(float value) {

@@ -6,14 +6,17 @@
 #include "battle/Legion.h"
 #include "battle/Manager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Random.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/Time.h"
 #include "platform/navigation/CrowdAgent.h"
 #include "platform/tween/TweenManager.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "state/GamePlayProcess.h"
+#include "ui/CoinEffect.h"
 #include "units/CharacterAnimation.h"
 #include "units/DefenseCharacter.h"
 #include "units/RVOAgentMovement.h"
@@ -382,9 +385,16 @@ void FightCharacter::Die() {
 }
 
 void FightCharacter::DropCoin() {
-    // TODO(CoinEffect.OnStartCampaign): spawn the manager's prefabCoin under fxParent at the unit's
-    // position and launch it with forceAdd (a, 5, b), torqueAdd (c, 0, e); a, b uniform in
-    // [-0.75, 0.75], c, e in [10, 15], drawn in that order.
+    Manager* battle = Manager::instance;
+    if (battle == nullptr || battle->prefabCoin == nullptr) return;
+    GameObject* coin = ObjectPool::Instance().Spawn(*battle->prefabCoin, battle->fxParent);
+    coin->transform().SetPosition(transform().position());
+    // Drawn in this order, so a seeded battle drops the same coins.
+    const float a = Random::Range(-0.75f, 0.75f);
+    const float b = Random::Range(-0.75f, 0.75f);
+    const float c = Random::Range(10.f, 15.f);
+    const float e = Random::Range(10.f, 15.f);
+    if (auto* effect = coin->GetComponent<CoinEffect>()) effect->OnStartCampaign({a, 5, b}, {c, 0, e});
 }
 
 void FightCharacter::Stop() {

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
@@ -16,6 +17,23 @@
 #include "units/DefenseCharacter.h"
 
 namespace sf {
+
+namespace {
+
+// The break effect may be several systems (dust, debris) on the effect object and its children.
+void PlayEffect(GameObject* effect, bool play) {
+    if (effect == nullptr) return;
+    if (play) effect->SetActive(true);
+    for (ParticleSystem* particles : effect->GetComponentsInChildren<ParticleSystem>(true)) {
+        if (play) {
+            particles->Play();
+        } else {
+            particles->Stop();
+        }
+    }
+}
+
+}  // namespace
 
 int Tower::DefenderSlot(int i, int n) {
     const int half = i / 2;
@@ -75,7 +93,7 @@ void Tower::TakeDamage(float attack) {
     isBreak = true;
     Manager* manager = Manager::instance;
     if (manager != nullptr) manager->isFighting = false;
-    // TODO(ParticleSystem.Play): play explosionTower once effects have particles.
+    PlayEffect(explosionTower, true);
     if (manager != nullptr && model != nullptr) manager->VibrateTransform(model, 5, 0.5f);
     TweenManager::Instance().MoveY(transform(), -7.25f, 3).SetDelay(1).SetEase(Ease::Linear).OnComplete([] {
         if (Manager::instance != nullptr) Manager::instance->BreakTower();
@@ -84,7 +102,7 @@ void Tower::TakeDamage(float attack) {
 
 void Tower::RecycleTower() {
     if (TweenManager::Exists()) TweenManager::Instance().KillTweensOf(transform());
-    // TODO(ParticleSystem.Stop): stop explosionTower.
+    PlayEffect(explosionTower, false);
     Manager* manager = Manager::instance;
     if (manager == nullptr) return;
     const std::vector<DefenseCharacter*> defenders = manager->legion2.defenseTroops;

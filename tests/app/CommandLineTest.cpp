@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Json.h"
+#include "support/BinaryRun.h"
 #include "support/ScratchDir.h"
 
 namespace sf {
@@ -13,37 +14,14 @@ namespace {
 
 const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = testing::BinaryRun;
 
 // Runs the built binary with a clean locale unless `environment` says otherwise.
 class CommandLineTest : public ::testing::Test {
 protected:
     Outcome Squadforge(const std::vector<std::string>& args, const std::string& environment = "LANG=C") {
-        std::string command =
-            "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " + Quote(SQUADFORGE_BINARY);
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        const auto out = scratch.path() / "out.txt";
-        const auto err = scratch.path() / "err.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        return testing::RunSquadforge(args, "-u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment,
+                                      scratch.path());
     }
 
     Outcome Prefs(std::vector<std::string> args) {
@@ -251,6 +229,9 @@ TEST_F(CommandLineTest, HelpSaysWhatEachCommandDoes) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--help"}, "sim"},
         {{"sim", "--help"}, "--frames"},
+        {{"sim", "--help"}, "--watch"},
+        {{"screenshot", "--help"}, "--at"},
+        {{"play", "--help"}, "--save-dir"},
         {{"validate", "--help"}, "--data-dir"},
         {{"prefs", "--help"}, "dump"},
         {{"prefs", "set", "--help"}, "--protected"},

@@ -190,5 +190,22 @@ TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh)
     EXPECT_EQ(manager().legion1.troop.size(), 1u);
 }
 
+TEST_F(FlowTest, AFallenEnemyDropsACoinThatLeavesTheFieldFiveSecondsLater) {
+    Boot(1, "1_0_9_24_0");  // a full squad against the first enemy
+    Fight();
+    float waited = 0;
+    while (manager().coinIngame.empty() && waited < 30) {
+        StepSeconds(0.1f);
+        waited += 0.1f;
+    }
+    ASSERT_EQ(manager().coinIngame.size(), 1u);
+    GameObject* coin = manager().coinIngame.front();
+    EXPECT_TRUE(coin->activeInHierarchy());
+    EXPECT_EQ(&coin->transform().parent()->gameObject(), &manager().fxParent->gameObject());
+    StepSeconds(5.1f);
+    EXPECT_TRUE(manager().coinIngame.empty());
+    EXPECT_FALSE(coin->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace sf::testing

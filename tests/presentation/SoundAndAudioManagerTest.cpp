@@ -1,14 +1,17 @@
 #include "presentation/SoundAndAudioManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/storage/SaveStores.h"
@@ -235,6 +238,37 @@ TEST_F(SoundManagerTest, ResumeContinuesThePausedMusicButNotWhileMusicIsOff) {
     manager->PauseBGAudioSource();
     manager->ResumeBGAudioSource();
     EXPECT_FALSE(manager->bgSource->isPlaying());
+}
+
+// The same requests through the real mixer, on the dummy driver: the music on the stream, two effects
+// of one frame together, and the medium source replacing its jingle.
+TEST_F(SoundManagerTest, RequestsReachTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::Open(error);
+    ASSERT_TRUE(mixer) << error;
+    AudioBackend::Install(mixer.get());
+    // Samples long enough that nothing ends while the test runs.
+    auto tone = std::make_shared<AudioSamples>();
+    tone->data.assign(10 * 44100, 0.f);
+    tone->data[1] = 0.1f;
+    for (AudioClip* clip : {&manager->campaignBG, &manager->goldAdd, &manager->clickBtn, &manager->endGame,
+                            &manager->winGame}) {
+        clip->samples = tone;
+    }
+    Settings(true, true);
+    manager->PlayBGAudioSource(manager->campaignBG, true);
+    manager->PlayAudioEffect(manager->goldAdd);
+    manager->PlayAudioEffect(manager->clickBtn);
+    manager->PlayMediumAudioSource(manager->endGame, false);
+    manager->PlayMediumAudioSource(manager->winGame, false);
+    EXPECT_THAT(mixer->SoundingClips(),
+                ::testing::UnorderedElementsAre("music campaignBG", "goldAdd", "clickBtn", "winGame"));
+
+    manager->ControlSoundFx();  // off
+    EXPECT_EQ(mixer->SoundingClips(), (Lines{"music campaignBG"}));
+    manager->ControlMusic();  // off
+    EXPECT_EQ(mixer->SoundingClips(), Lines{});
 }
 
 TEST_F(SoundManagerTest, ALaterManagerRemovesItselfAndTheFirstOutlivesTheScene) {

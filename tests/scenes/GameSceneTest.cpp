@@ -13,7 +13,14 @@
 #include "platform/core/Json.h"
 #include "platform/loading/SceneLoader.h"
 #include "platform/navigation/PathService.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/SpriteRenderer.h"
 #include "scenes/BattleSim.h"
+#include "scenes/FieldLooks.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingWidgets.h"
@@ -23,7 +30,9 @@
 #include "units/Character.h"
 #include "units/RVOAgentMovement.h"
 #include "units/RangedTroop.h"
+#include "units/Tower.h"
 #include "units/TroopInfo.h"
+#include "units/WatchTower.h"
 #include "units/Wizard.h"
 
 namespace sf {
@@ -225,6 +234,109 @@ TEST(LoadingManagerTest, HoldsTheGameBackUntilThePathGraphIsScanned) {
     EXPECT_EQ(engine.activeScene().name(), loading.name());
     engine.StepFrames(2);  // the loading screen and its manager are gone now
     EXPECT_EQ(engine.activeScene().name(), "Game");
+}
+
+// A game loaded to the arrangement view of `level`.
+class GameSceneLooksTest : public ::testing::Test {
+protected:
+    void Load(int level) {
+        std::vector<std::string> errors;
+        runtime = Start(kAssets, save.path(), errors);
+        ASSERT_NE(runtime, nullptr) << (errors.empty() ? "" : errors[0]);
+        std::string why;
+        ASSERT_TRUE(BattleSim::LoadGame(*runtime, level, std::nullopt, why)) << why;
+        manager = runtime->manager();
+    }
+
+    testing::ScratchDir save;
+    std::unique_ptr<GameRuntime> runtime;
+    Manager* manager = nullptr;
+};
+
+TEST_F(GameSceneLooksTest, SceneriesSwitchWithTheLevelAndSetTheirLight) {
+    Load(1);
+    EnvironmentManager& environment = *EnvironmentManager::instance;
+    const FieldLooks& looks = FieldLooks::Current();
+    for (int level : {1, 11, 21, 40, 41}) {
+        SCOPED_TRACE(level);
+        runtime->gameController().SetLevelPlay(level);
+        environment.SetMap();
+        const size_t shown = static_cast<size_t>(EnvironmentManager::MapIndex(level));
+        for (size_t i = 0; i < environment.maps.size(); ++i) {
+            EXPECT_EQ(environment.maps[i]->activeInHierarchy(), i == shown) << i;
+        }
+        EXPECT_EQ(RenderEnvironment::Current().clearColor, looks.sceneries[shown].environment.clearColor);
+        EXPECT_EQ(RenderEnvironment::Current().fogColor, looks.sceneries[shown].environment.fogColor);
+        // Ground and props: drawn, and the scenery belongs to the field.
+        const auto drawn = environment.maps[shown]->GetComponentsInChildren<MeshRenderer>();
+        EXPECT_GT(drawn.size(), 10u);
+        EXPECT_TRUE(environment.maps[shown]->transform().IsChildOf(manager->gameplayObj->transform()));
+    }
+}
+
+TEST_F(GameSceneLooksTest, DefencesTheFlagAndCoinsAreDrawn) {
+    Load(1);
+    auto drawn = [](const GameObject* object) {
+        return object != nullptr && !object->GetComponentsInChildren<MeshRenderer>(true).empty();
+    };
+    for (const GameObject* barrier : manager->barriers) {
+        for (const Transform* block : barrier->transform().children())
+            EXPECT_TRUE(drawn(&block->gameObject()));
+    }
+    const Tower& tower = *manager->towerPrefab->GetComponent<Tower>();
+    ASSERT_NE(tower.model, nullptr);
+    EXPECT_TRUE(drawn(&tower.model->gameObject()));
+    EXPECT_TRUE(tower.model->IsChildOf(tower.transform())) << "the model sinks with the tower";
+    EXPECT_TRUE(drawn(manager->watchTowerPrefab));
+    const GameObject* defender = manager->watchTowerPrefab->GetComponent<WatchTower>()->defensePrefab;
+    EXPECT_NE(defender->GetComponent<ModelRenderer>(), nullptr);
+    EXPECT_TRUE(drawn(manager->flag));
+    ASSERT_TRUE(drawn(manager->prefabCoin));
+    EXPECT_NE(manager->prefabCoin->GetComponent<Rigidbody>(), nullptr);
+    ASSERT_NE(manager->prefabAutoSpawnSoldier, nullptr);
+    EXPECT_NE(manager->prefabAutoSpawnSoldier->GetComponent<ParticleSystem>(), nullptr);
+}
+
+TEST_F(GameSceneLooksTest, TheTowerBurstsWhenItBreaksAndStopsWhenCleared) {
+    Load(1);
+    Tower& tower = *manager->towerPrefab->GetComponent<Tower>();
+    manager->towerPrefab->SetActive(true);
+    manager->tower = &tower;
+    ASSERT_NE(tower.explosionTower, nullptr);
+    const auto bursts = tower.explosionTower->GetComponentsInChildren<ParticleSystem>(true);
+    ASSERT_EQ(bursts.size(), 2u) << "dust and debris";
+    runtime->StepFrames(5);
+    for (const ParticleSystem* burst : bursts) EXPECT_FALSE(burst->isPlaying()) << "nothing before the break";
+
+    tower.hp = 10;
+    tower.TakeDamage(20);
+    runtime->StepFrames(2);
+    for (const ParticleSystem* burst : bursts) EXPECT_FALSE(burst->particles().empty());
+
+    tower.RecycleTower();
+    runtime->StepFrames(300);
+    for (const ParticleSystem* burst : bursts) EXPECT_FALSE(burst->isPlaying());
+}
+
+TEST_F(GameSceneLooksTest, CellMarkingsShowTheTintTheGridSets) {
+    Load(3);
+    manager->SetColliderGroundUnit();
+    const GroundController& grid = *manager->groundController1;
+    const std::pair<int, float> cases[] = {{10, 0.5f}, {7, 0.14f}, {30, 0.14f}};
+    for (auto [cell, opacity] : cases) {
+        const auto* marking = grid.groundUnits[static_cast<size_t>(cell)]->GetComponent<SpriteRenderer>();
+        ASSERT_NE(marking, nullptr);
+        EXPECT_EQ(marking, grid.spriteRenderers[static_cast<size_t>(cell)]);
+        EXPECT_EQ(marking->sprite, FieldLooks::CellMarking());
+        EXPECT_FLOAT_EQ(marking->color.a, opacity) << cell;
+    }
+    grid.groundUnits[10]->SetSelected();
+    EXPECT_EQ(grid.groundUnits[10]->GetComponent<SpriteRenderer>()->color, Color(1, 0, 0, 1));
+    // The enemy's cells are marked too.
+    const auto* enemyCell = manager->groundController2->groundUnits[0]->GetComponent<SpriteRenderer>();
+    ASSERT_NE(enemyCell, nullptr);
+    EXPECT_TRUE(enemyCell->gameObject().activeInHierarchy());
+    EXPECT_GT(enemyCell->color.a, 0);
 }
 
 }  // namespace

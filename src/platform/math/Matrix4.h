@@ -26,11 +26,13 @@ struct Matrix4 {
     float& at(int row, int column) { return m[column * 4 + row]; }
     float at(int row, int column) const { return m[column * 4 + row]; }
 
-    Vector3 MultiplyPoint(Vector3 p) const;   // with the perspective divide
+    Vector3 MultiplyPoint(Vector3 p) const;     // with the perspective divide
     Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine only
-    Vector3 MultiplyVector(Vector3 v) const;  // no translation
-    Matrix4 Inverse() const;                  // identity when singular
+    Vector3 MultiplyVector(Vector3 v) const;    // no translation
+    Matrix4 Inverse() const;                    // identity when singular
     Matrix4 Transposed() const;
+    // Of the upper-left 3 x 3: negative when the matrix mirrors (and so flips triangle winding).
+    float Determinant3x3() const;
 
     friend Matrix4 operator*(const Matrix4& a, const Matrix4& b);
 };

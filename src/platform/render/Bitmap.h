@@ -22,11 +22,13 @@ struct Bitmap {
     Bitmap(int w, int h, Color fill = Color::clear());
 
     bool empty() const { return width <= 0 || height <= 0; }
-    Color GetPixel(int x, int y) const;  // outside: clear
+    Color GetPixel(int x, int y) const;    // outside: clear
     void SetPixel(int x, int y, Color c);  // outside: ignored
     void Fill(Color c);
     // Writes a PNG (top row first, as image viewers expect). False and a reason in `error` on failure.
     bool SavePng(const std::filesystem::path& path, std::string& error) const;
+    // Reads a PNG of any colour type into 8-bit RGBA. False and a reason in `error` on failure.
+    static bool LoadPng(const std::filesystem::path& path, Bitmap& out, std::string& error);
 };
 
 }  // namespace sf

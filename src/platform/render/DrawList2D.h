@@ -11,10 +11,18 @@ namespace sf {
 
 struct Bitmap;
 
+// Colours and textures are straight (not premultiplied) alpha, as everywhere in the renderer.
 struct Vertex2D {
     Vector2 position;  // screen pixels, origin at the bottom-left corner
     Vector2 uv;        // into the batch's texture (0..1, v up)
     Color color = Color::white();
+};
+
+// A clip rectangle of a DrawList2D run. Outside the class so it is complete where the class's
+// default arguments need it.
+struct DrawClipRect {
+    float x = 0, y = 0, width = -1, height = -1;  // pixels; width < 0: no clipping
+    friend bool operator==(const DrawClipRect&, const DrawClipRect&) = default;
 };
 
 // What the interface draws in one frame: triangles in screen pixels, in painting order, grouped in
@@ -22,14 +30,11 @@ struct Vertex2D {
 // it over the 3-D scene. Consecutive additions with the same texture and clip join one run.
 class DrawList2D {
 public:
-    struct ClipRect {
-        float x = 0, y = 0, width = -1, height = -1;  // pixels; width < 0: no clipping
-        friend bool operator==(const ClipRect&, const ClipRect&) = default;
-    };
+    using ClipRect = DrawClipRect;
     struct Run {
         std::shared_ptr<const Bitmap> texture;  // null: untextured (white)
         ClipRect clip;
-        std::vector<Vertex2D> vertices;         // three per triangle
+        std::vector<Vertex2D> vertices;  // three per triangle
     };
 
     void Clear() { runs_.clear(); }

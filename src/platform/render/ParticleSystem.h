@@ -29,6 +29,7 @@ public:
     float gravity = 0;             // world units / s^2 downwards
     float shapeRadius = 0;         // particles start anywhere inside this sphere
     bool worldSpace = true;        // false: particles follow the object
+    int maxParticles = 1000;       // emission past this many living particles is dropped
 
     void Play();
     // Stops emitting; living particles fade out.

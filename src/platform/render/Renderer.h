@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/render/Bitmap.h"
@@ -17,7 +18,7 @@ class Renderer {
 public:
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;   // mesh instances drawn (model parts count one each)
+        int instances = 0;  // mesh instances drawn (model parts count one each)
         int triangles = 0;
     };
 
@@ -41,11 +42,25 @@ public:
     // The back buffer as it stands.
     Bitmap ReadBackBuffer(int width, int height) const;
 
+    // Waits until the GPU has finished the frame (benchmarks, timing).
+    void Finish();
+    // OpenGL errors raised since the last call, each also logged; 0 when all went well.
+    int TakeErrors();
+
+    // GPU copies held now; they are freed some frames after their shared object goes.
+    struct CacheSizes {
+        std::size_t meshes = 0, models = 0, textures = 0;
+    };
+    CacheSizes cacheSizes() const;
+
     // Counted since the last RenderScene began.
     const Stats& stats() const { return stats_; }
 
-private:
     struct Impl;
+
+private:
+    void RenderSceneInto(const Camera* camera, int width, int height, Color clear);
+
     std::unique_ptr<Impl> impl_;
     Stats stats_;
 };

@@ -1,4 +1,7 @@
 #include "platform/system/Device.h"
+#include "platform/system/DriverAllocations.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <system_error>
@@ -30,7 +33,25 @@ std::string LanguageCodeOfLocale(std::string_view locale) {
     return code;  // "C" and "POSIX" never get here: one letter, five letters
 }
 
+namespace {
+
+// The desktop's preferred languages, once SDL runs; empty when it does not or has none.
+std::string PreferredLocaleOfSdl() {
+    if (SDL_WasInit(0) == 0) return {};
+    [[maybe_unused]] DriverAllocations driverAllocations;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return {};
+    std::string language = locales[0].language ? locales[0].language : "";
+    SDL_free(locales);
+    return language;
+}
+
+}  // namespace
+
 std::string SystemLanguageCode() {
+    if (std::string preferred = PreferredLocaleOfSdl(); !preferred.empty()) {
+        return LanguageCodeOfLocale(preferred);
+    }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (std::string_view value = Env(name); !value.empty()) return LanguageCodeOfLocale(value);
     }

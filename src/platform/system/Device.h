@@ -6,9 +6,9 @@
 
 namespace sf {
 
-// The lower-case language code of the user's locale ("ru", "de", "en"...). The first of LC_ALL,
-// LC_MESSAGES and LANG that is set decides; when none is, the first entry of LANGUAGE. "C", "POSIX",
-// nothing at all or an unreadable value give "en".
+// The lower-case language code of the user's locale ("ru", "de", "en"...). While SDL runs, its first
+// preferred locale decides; otherwise the first of LC_ALL, LC_MESSAGES and LANG that is set, and when
+// none is, the first entry of LANGUAGE. "C", "POSIX", nothing at all or an unreadable value give "en".
 std::string SystemLanguageCode();
 
 // The language code of one locale name ("de_DE.UTF-8" -> "de"); "en" when it names none.

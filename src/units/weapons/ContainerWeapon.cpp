@@ -3,7 +3,10 @@
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenManager.h"
+#include "units/Character.h"
+#include "units/CharacterInfo.h"
 
 namespace sf {
 
@@ -37,6 +40,14 @@ void ContainerWeapon::Volley(float backOff) {
             listChild[k]->transform().LookAt(targetPosition + listOffset[k]);
         }
     }
+    // The arrows show the owner's side, as single shots do.
+    if (owner != nullptr) {
+        const Material& side =
+            materialWeapons[owner->CharacterInfo()->TypePlayer == TypePlayer::Player1 ? 0 : 1];
+        for (GameObject* arrow : listChild) {
+            if (auto* look = arrow->GetComponent<MeshRenderer>()) look->material = side;
+        }
+    }
     StartCoroutine(CoroutineSpawnRainArrow());
 }
 
@@ -49,6 +60,7 @@ Coroutine ContainerWeapon::CoroutineSpawnRainArrow() {
 }
 
 void ContainerWeapon::RemapReferences(const CloneMap& map) {
+    WeaponGeneral::RemapReferences(map);
     for (GameObject*& arrow : listChild) arrow = map.Map(arrow);
 }
 

@@ -30,6 +30,7 @@ sf::Rigidbody* FlyWeapon::CacheRigidbody() {
 }
 
 void FlyWeapon::RemapReferences(const CloneMap& map) {
+    WeaponGeneral::RemapReferences(map);
     cacheRigidbody = map.Map(cacheRigidbody);
 }
 

@@ -2,17 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/TrailRenderer.h"
 #include "units/Character.h"
 
 namespace sf {
 
 void LineWeapon::OnStart(Character* target_, Character* owner_, float attack_, float blastRadius_) {
     WeaponGeneral::OnStart(target_, owner_, attack_, blastRadius_);
-    // TODO(TrailRenderer.Clear): clear the trail once weapons have trails.
+    // A pooled bolt would otherwise draw a streak from where its last flight ended.
+    if (trailRenderer != nullptr) trailRenderer->Clear();
     transform().LookAt(targetPosition);
+}
+
+void LineWeapon::RemapReferences(const CloneMap& map) {
+    WeaponGeneral::RemapReferences(map);
+    trailRenderer = map.Map(trailRenderer);
 }
 
 void LineWeapon::Update() {

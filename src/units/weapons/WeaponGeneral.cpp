@@ -4,8 +4,10 @@
 
 #include "battle/Legion.h"
 #include "battle/Manager.h"
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/render/MeshRenderer.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "units/Character.h"
 #include "units/DamageRule.h"
@@ -14,25 +16,34 @@
 namespace sf {
 
 void WeaponGeneral::OnStart(Character* target_, Character* owner_, float attack_, float blastRadius_) {
-    // TODO(SetMaterial): show the owner's side with materialWeapons on `rend` once weapons have renderers.
     target = target_;
     tower = nullptr;
     owner = owner_;
     attack = attack_;
     blastRadius = blastRadius_;
     targetPosition = target_ != nullptr ? target_->transform().position() : transform().position();
+    SetMaterial();
     Register();
 }
 
 void WeaponGeneral::OnStart(sf::Tower* tower_, Character* owner_) {
-    // TODO(SetMaterial): show the owner's side with materialWeapons on `rend`.
     target = nullptr;
     tower = tower_;
     owner = owner_;
     blastRadius = owner_->CharacterInfo()->BlastRadius();
     attack = owner_->CharacterInfo()->Attack();
     targetPosition = tower_ != nullptr ? tower_->CacheTransform().position() : transform().position();
+    SetMaterial();
     Register();
+}
+
+void WeaponGeneral::SetMaterial() {
+    if (rend == nullptr || owner == nullptr) return;
+    rend->material = materialWeapons[owner->CharacterInfo()->TypePlayer == TypePlayer::Player1 ? 0 : 1];
+}
+
+void WeaponGeneral::RemapReferences(const CloneMap& map) {
+    rend = map.Map(rend);
 }
 
 void WeaponGeneral::Register() {

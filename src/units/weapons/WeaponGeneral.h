@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Material.h"
 
 namespace sf {
 
 class Character;
+class MeshRenderer;
 class Tower;
 class Transform;
 
@@ -45,14 +49,19 @@ public:
     Character* target = nullptr;
     sf::Tower* tower = nullptr;
     Character* owner = nullptr;
-    Vector3 targetPosition;  // where the target or tower stood at launch
-    AudioClip hitVfx;        // played when the weapon lands; empty for a silent weapon
+    Vector3 targetPosition;                     // where the target or tower stood at launch
+    AudioClip hitVfx;                           // played when the weapon lands; empty for a silent weapon
+    MeshRenderer* rend = nullptr;               // optional: shows the owner's side
+    std::array<Material, 2> materialWeapons{};  // 0: Player1 owners, 1: Player2 owners
+
+    void RemapReferences(const CloneMap& map) override;
 
 protected:
     WeaponGeneral() = default;
     WeaponGeneral(const WeaponGeneral&) = default;
 
 private:
+    void SetMaterial();
     void Register();
     void HurtUnit(Character& unit, bool withBonus);
 };

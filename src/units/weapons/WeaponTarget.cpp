@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/TrailRenderer.h"
 #include "units/Character.h"
 
 namespace sf {
 
 void WeaponTarget::OnStart(Character* target_, Character* owner_, float attack_, float blastRadius_) {
     FlyWeapon::OnStart(target_, owner_, attack_, blastRadius_);
-    // TODO(TrailRenderer.Clear): clear the trail once weapons have trails.
+    // A pooled arrow would otherwise draw a streak from where its last flight ended.
+    if (trailRenderer != nullptr) trailRenderer->Clear();
+}
+
+void WeaponTarget::RemapReferences(const CloneMap& map) {
+    FlyWeapon::RemapReferences(map);
+    trailRenderer = map.Map(trailRenderer);
 }
 
 void WeaponTarget::FixedUpdate() {

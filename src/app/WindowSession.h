@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/SdlEventSource.h"
+#include "platform/window/WindowEvents.h"
+
+namespace sf {
+
+class Engine;
+class GameView;
+
+// The visible game window and its real-time loop: one call of Frame pumps the window's events,
+// steps the engine by the real frame time, draws, swaps and waits for the next frame's turn.
+class WindowSession {
+public:
+    static constexpr const char* kNoDisplayMessage =
+        "squadforge: no display found (set DISPLAY or WAYLAND_DISPLAY); to run the game without a "
+        "window use: squadforge sim";
+
+    // Opens the window (portrait, resizable) and its renderer, and sizes the Screen to it. Nothing
+    // and the line to print on failure.
+    static std::unique_ptr<WindowSession> Open(std::string& message);
+    // With other window options (tests run hidden, off-screen).
+    static std::unique_ptr<WindowSession> Open(const GraphicsContext::Options& options, std::string& message);
+    ~WindowSession();
+
+    // Starts taking pointer events; needs the engine, so it comes once the game runtime exists.
+    // Also gives the view to draw each frame and binds F3 to its frame-time read-out.
+    void Attach(GameView& view);
+    // Fills the window with one colour at once, so it is not blank while the game starts.
+    void Paint(Color color);
+
+    void Frame(Engine& engine);
+    bool quitRequested() const { return events_.quitRequested(); }
+    int framesDrawn() const { return framesDrawn_; }
+
+    // Keys beyond the window's own (Escape, F11, F3), e.g. the battle speed keys.
+    std::function<void(WindowKey)> onKey;
+
+    GraphicsContext& context() { return *context_; }
+    Renderer& renderer() { return *renderer_; }
+    WindowEvents& events() { return events_; }
+
+private:
+    WindowSession(std::unique_ptr<GraphicsContext> context);
+
+    std::unique_ptr<GraphicsContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    std::optional<SdlEventSource> input_;
+    WindowEvents events_;
+    FramePacer pacer_;
+    double nextStep_ = 1.0 / 60;
+    GameView* view_ = nullptr;
+    int framesDrawn_ = 0;
+};
+
+}  // namespace sf

@@ -1,0 +1,263 @@
+#include "platform/render/GpuCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/Bitmap.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Model.h"
+
+namespace sf {
+
+namespace {
+
+constexpr GLsizei kInstanceStride = 20 * sizeof(float);  // model matrix + tint
+
+}  // namespace
+
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float), "MeshVertex is uploaded as it lies in memory");
+
+GpuCache::GpuCache() {
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+    }
+    for (auto& [ptr, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [ptr, m] : models_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+    }
+    glDeleteTextures(1, &white_);
+}
+
+GLuint GpuCache::MakeMeshVao(GLuint vertexBuffer, GLuint indexBuffer) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    if (indexBuffer) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint i = 4; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    return vao;
+}
+
+void GpuCache::PointInstances(GLuint buffer, std::size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint i = 0; i < 5; ++i) {
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(offset + i * 4 * sizeof(float)));
+    }
+}
+
+const GpuMesh* GpuCache::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) return nullptr;
+    auto it = meshes_.find(mesh->id);
+    if (it != meshes_.end() && it->second.source.lock() == mesh) return &it->second;
+    // Indices past the vertex list would read outside the buffer on the GPU.
+    const auto vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
+    if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
+                    [&](std::uint32_t i) { return i >= vertexCount; })) {
+        return nullptr;
+    }
+    GpuMesh& m = meshes_[mesh->id];
+    if (!m.vertexBuffer) {
+        glGenBuffers(1, &m.vertexBuffer);
+        glGenBuffers(1, &m.indexBuffer);
+        glBindVertexArray(0);
+        m.vao = MakeMeshVao(m.vertexBuffer, m.indexBuffer);
+    } else {
+        glBindVertexArray(m.vao);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(mesh->indices.size() - mesh->indices.size() % 3);
+    m.radius = 0;
+    for (const MeshVertex& v : mesh->vertices) {
+        m.radius = std::max(m.radius, std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z));
+    }
+    m.source = mesh;
+    return &m;
+}
+
+namespace {
+
+struct ModelVertex {
+    MeshVertex vertex;
+    float part;
+    float tinted;
+};
+
+constexpr GLsizei kModelInstanceStride = 5 * sizeof(float);  // tint + matrix base
+
+}  // namespace
+
+void GpuCache::PointModelInstances(GLuint buffer, std::size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, kModelInstanceStride, reinterpret_cast<void*>(offset));
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, kModelInstanceStride,
+                          reinterpret_cast<void*>(offset + 4 * sizeof(float)));
+}
+
+const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
+    if (!model) return nullptr;
+    auto it = models_.find(model.get());
+    if (it != models_.end() && it->second.source.lock() == model) return &it->second;
+    std::vector<ModelVertex> vertices;
+    int partsWithMesh = 0;
+    std::vector<float> partRadius(model->parts.size(), 0.0f);
+    for (std::size_t p = 0; p < model->parts.size(); ++p) {
+        const ModelPart& part = model->parts[p];
+        if (!part.mesh) continue;
+        const Mesh& mesh = *part.mesh;
+        for (const MeshVertex& v : mesh.vertices) {
+            partRadius[p] =
+                std::max(partRadius[p], std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z));
+        }
+        bool used = false;
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            if (mesh.indices[i] >= mesh.vertices.size() || mesh.indices[i + 1] >= mesh.vertices.size() ||
+                mesh.indices[i + 2] >= mesh.vertices.size()) {
+                continue;  // a broken triangle is left out rather than read past the vertices
+            }
+            for (int k = 0; k < 3; ++k) {
+                vertices.push_back(
+                    {mesh.vertices[mesh.indices[i + k]], static_cast<float>(p), part.tinted ? 1.f : 0.f});
+            }
+            used = true;
+        }
+        partsWithMesh += used ? 1 : 0;
+    }
+    GpuModel& m = models_[model.get()];
+    if (!m.vao) {
+        glGenBuffers(1, &m.vertexBuffer);
+        glBindVertexArray(0);
+        m.vao = MakeMeshVao(m.vertexBuffer, 0);
+        const GLsizei stride = sizeof(ModelVertex);
+        // Re-point the mesh attributes at the wider vertex and add part and tint flag.
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ModelVertex, part)));
+        glVertexAttribDivisor(6, 0);
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(ModelVertex, tinted)));
+        glVertexAttribDivisor(7, 0);
+        glDisableVertexAttribArray(8);
+    } else {
+        glBindVertexArray(m.vao);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.vertexCount = static_cast<GLsizei>(vertices.size());
+    m.partsWithMesh = partsWithMesh;
+    m.partRadius = std::move(partRadius);
+    m.source = model;
+    return &m;
+}
+
+void GpuCache::Upload(GpuTexture& texture, const Bitmap& bitmap) {
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (texture.width == bitmap.width && texture.height == bitmap.height) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        bitmap.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     bitmap.rgba.data());
+    }
+    texture.width = bitmap.width;
+    texture.height = bitmap.height;
+    texture.version = bitmap.version;
+}
+
+GLuint GpuCache::TextureFor(const std::shared_ptr<const Bitmap>& bitmap) {
+    if (!bitmap || bitmap->empty() ||
+        bitmap->rgba.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * 4) {
+        return white_;
+    }
+    GpuTexture& t = textures_[bitmap.get()];
+    bool same = t.id && t.source.lock() == bitmap;
+    if (same && t.version == bitmap->version) return t.id;
+    if (!t.id) {
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    t.source = bitmap;
+    Upload(t, *bitmap);
+    return t.id;
+}
+
+void GpuCache::Sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            glDeleteBuffers(1, &it->second.indexBuffer);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = models_.begin(); it != models_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            it = models_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sf

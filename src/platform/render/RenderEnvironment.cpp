@@ -1,0 +1,10 @@
+#include "platform/render/RenderEnvironment.h"
+
+namespace sf {
+
+RenderEnvironment& RenderEnvironment::Current() {
+    static RenderEnvironment environment;
+    return environment;
+}
+
+}  // namespace sf

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sf {
+
+enum class FontStyle { Normal, Bold };
+
+}  // namespace sf

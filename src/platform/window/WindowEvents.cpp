@@ -1,0 +1,76 @@
+#include "platform/window/WindowEvents.h"
+
+#include <SDL.h>
+
+#include "platform/camera/Screen.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/window/SdlEventSource.h"
+
+namespace sf {
+
+namespace {
+
+WindowKey KeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+            return WindowKey::Escape;
+        case SDLK_F3:
+            return WindowKey::F3;
+        case SDLK_F11:
+            return WindowKey::F11;
+        case SDLK_SPACE:
+            return WindowKey::Space;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return WindowKey::Digit2;
+        default:
+            return WindowKey::Other;
+    }
+}
+
+}  // namespace
+
+WindowEvents::WindowEvents(GraphicsContext* context, SdlEventSource* input)
+    : context_(context), input_(input) {}
+
+void WindowEvents::Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Resized(event.window.data1, event.window.data2);
+                }
+                break;
+            case SDL_KEYDOWN:
+                // Held keys repeat; a toggle must flip once per press.
+                if (!event.key.repeat) Key(KeyOf(event.key.keysym.sym));
+                break;
+            default:
+                if (input_) input_->Translate(event);
+                break;
+        }
+    }
+}
+
+void WindowEvents::Key(WindowKey key) {
+    if (key == WindowKey::Escape) quit_ = true;
+    if (key == WindowKey::F11 && context_) context_->SetFullscreen(!context_->fullscreen());
+    if (onKey) onKey(key);
+}
+
+void WindowEvents::Resized(int width, int height) {
+    // The drawable can differ from the window's size on high-density screens; draw at its size.
+    if (context_) {
+        width = context_->width();
+        height = context_->height();
+    }
+    Screen::SetSize(width, height);
+    if (onResize) onResize(Screen::width(), Screen::height());
+}
+
+}  // namespace sf
