@@ -507,7 +507,10 @@ void FieldLooks::AddWatchTower(GameObject& post, Vector3 size) const {
 
 void FieldLooks::AddBarrier(GameObject& block, size_t variant, Vector3 size) const {
     const std::string key = SizeKey(("Barrier" + std::to_string(variant % 3)).c_str(), size);
-    AddRenderer(block, Shared(key, [&](MeshBuilder& b) { BarrierMesh(b, *this, variant, size); }));
+    MeshRenderer& renderer =
+        AddRenderer(block, Shared(key, [&](MeshBuilder& b) { BarrierMesh(b, *this, variant, size); }));
+    // A round blob under a long, low wall reads as a stain on the ground.
+    renderer.castShadows = false;
 }
 
 void FieldLooks::AddFlag(GameObject& flag) const {

@@ -41,6 +41,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const Options& option
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    Mix_MasterVolume(MixerVolume(options.masterVolume));
     const int channels = Mix_AllocateChannels(std::max(options.channels, 2));
     Mix_ReserveChannels(1);  // the music stream's; effects never take it
     int frequency = 0, deviceChannels = 0;

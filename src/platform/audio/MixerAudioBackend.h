@@ -22,6 +22,9 @@ public:
     struct Options {
         int frequency = 44100;
         int bufferFrames = 512;  // small, so effects follow the touch that caused them
+        // Scales the whole mix: a battle sounds many blows over the music at once, and a full-scale
+        // sum would clip.
+        float masterVolume = 0.55f;
         int channels = 32;       // one is the music stream; the rest overlap
     };
 
