@@ -34,6 +34,17 @@ protected:
         options.minWidth = options.minHeight = 0;
         context_ = GraphicsContext::Create(options, contextError_).release();
         if (context_) renderer_ = new Renderer(*context_);
+        // Closed before the sanitizer's leak check runs at exit (handlers run in reverse order), so
+        // the driver's worker threads are gone when it stops the world.
+        std::atexit(CloseContext);
+    }
+
+    static void CloseContext() {
+        if (context_) context_->MakeCurrent();
+        delete renderer_;
+        delete context_;
+        renderer_ = nullptr;
+        context_ = nullptr;
     }
 
     void SetUp() override {
@@ -61,7 +72,7 @@ protected:
         return renderer().RenderToBitmap(camera, kWidth, kHeight, overlay);
     }
 
-    static inline GraphicsContext* context_ = nullptr;  // lives to the end of the process
+    static inline GraphicsContext* context_ = nullptr;  // one for the whole test binary
     static inline Renderer* renderer_ = nullptr;
     static inline std::string contextError_;
     std::unique_ptr<Engine> engine_;

@@ -97,6 +97,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const Options& options,
 GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GraphicsContext::~GraphicsContext() {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -225,7 +225,10 @@ struct Renderer::Impl {
     }
 };
 
+// Every entry point holds DriverAllocations: the driver allocates lazily inside GL calls (shader
+// variants, framebuffer state) and keeps some of it past its own teardown.
 Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;
     r.context = &context;
     glGenBuffers(1, &r.instanceBuffer);
@@ -278,6 +281,7 @@ Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
 }
 
 Renderer::~Renderer() {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     if (current == this) current = nullptr;
     Impl& r = *impl_;
     r.DestroyTarget();
@@ -393,6 +397,7 @@ void Renderer::RenderScene(const Camera* camera, int width, int height) {
 }
 
 void Renderer::RenderSceneInto(const Camera* camera, int width, int height, Color clear) {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;
     stats_ = {};
     width = std::max(width, 1);
@@ -601,8 +606,6 @@ void Renderer::Impl::Upload() {
 }
 
 void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats) {
-    // The driver builds shader variants lazily on a first draw and keeps them to the end.
-    [[maybe_unused]] DriverAllocations driverAllocations;
     SetFrameUniforms(meshProgram.id(), view, env);
     if (drawModels) {
         SetFrameUniforms(modelProgram.id(), view, env);
@@ -720,6 +723,7 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
 
 Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, const DrawList2D* overlay,
                                 Color clear, bool useEnvironmentClear) {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;
     width = std::clamp(width, 1, 8192);
     height = std::clamp(height, 1, 8192);
@@ -805,6 +809,7 @@ void Renderer::Finish() {
 }
 
 Bitmap Renderer::ReadBackBuffer(int width, int height) const {
+    [[maybe_unused]] DriverAllocations driverAllocations;
     width = std::clamp(width, 1, 8192);
     height = std::clamp(height, 1, 8192);
     Bitmap result(width, height);
