@@ -54,14 +54,8 @@ std::vector<std::shared_ptr<const Model>> MakeKinds() {
 
 void BM_RenderBattle(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    GraphicsContext::Options options;
-    options.visible = false;
-    options.forceOffscreen = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
     std::string error;
-    auto context = GraphicsContext::Create(options, error);
+    auto context = GraphicsContext::Create(GraphicsContext::Options::Hidden(kWidth, kHeight), error);
     if (!context) {
         state.SkipWithError(("no OpenGL context: " + error).c_str());
         return;

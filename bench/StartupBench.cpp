@@ -58,13 +58,7 @@ struct Window {
 
     bool Open(std::string& error) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        GraphicsContext::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        options.vsync = false;
-        options.forceOffscreen = true;
-        context = GraphicsContext::Create(options, error);
+        context = GraphicsContext::Create(GraphicsContext::Options::Hidden(kWidth, kHeight), error);
         if (!context) return false;
         context->MakeCurrent();
         renderer = std::make_unique<Renderer>(*context);

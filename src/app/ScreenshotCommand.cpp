@@ -75,15 +75,9 @@ int ScreenshotCommand::Run(const Options& options, std::ostream& out, std::ostre
         return 2;
     }
 
-    GraphicsContext::Options window;
-    window.width = width;
-    window.height = height;
-    window.visible = false;
-    window.resizable = false;
-    window.vsync = false;
-    window.forceOffscreen = true;
     std::string error;
-    std::unique_ptr<GraphicsContext> context = GraphicsContext::Create(window, error);
+    std::unique_ptr<GraphicsContext> context =
+        GraphicsContext::Create(GraphicsContext::Options::Hidden(width, height), error);
     if (!context) {
         err << "screenshot: cannot make an off-screen context: " << error << '\n';
         return 1;

@@ -1,6 +1,5 @@
 #include "scenes/GameRuntime.h"
 
-#include <future>
 #include <random>
 #include <utility>
 
@@ -74,16 +73,14 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     runtime->assetRoot_ = options.assetRoot;
     // The sounds are synthesised on worker threads while the portraits render here; both must be
     // ready before the scenes take copies of them.
-    std::future<void> sounds;
-    if (options.sound && runtime->OpenAudio()) {
-        sounds = std::async(std::launch::async, [&runtime] {
-            const SoundLibrary::SynthesisReport report = runtime->sound_.Synthesise();
-            Log::Info("squadforge: " + std::to_string(report.clips) + " sounds synthesised in " +
-                      std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
-        });
-    }
+    std::optional<SoundLibrary::Synthesis> sounds;
+    if (options.sound && runtime->OpenAudio()) sounds = runtime->sound_.StartSynthesis();
     runtime->portraits_ = RenderPortraits(runtime->looks_, options.renderer);
-    if (sounds.valid()) sounds.wait();
+    if (sounds) {
+        const SoundLibrary::SynthesisReport report = sounds->Finish(runtime->sound_);
+        Log::Info("squadforge: " + std::to_string(report.clips) + " sounds synthesised in " +
+                  std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
+    }
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
     runtime->BuildLoadingScene();
@@ -269,7 +266,7 @@ void GameRuntime::BuildLoadingScene() {
     SceneRecipe game;
     game.name = "Game";
     game.steps.push_back([this](Scene& scene, Transform& staging) {
-        GameScene::Build(scene, staging, layout_, assetRoot_, &sound_);
+        GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
     });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }

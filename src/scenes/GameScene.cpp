@@ -164,19 +164,6 @@ GameObject* BuildTowerExplosion(Scene& scene, Transform& field, Vector3 at, cons
     return effect;
 }
 
-// The looks of this build: data/Looks.json when an asset root is given, else the current ones.
-const FieldLooks& LoadLooks(const std::filesystem::path& assetRoot) {
-    if (!assetRoot.empty()) {
-        std::vector<DataError> errors;
-        if (std::optional<FieldLooks> looks = FieldLooks::Load(assetRoot, errors)) {
-            FieldLooks::SetCurrent(std::move(*looks));
-        } else {
-            for (const DataError& error : errors) Log::Error(error.ToString());
-        }
-    }
-    return FieldLooks::Current();
-}
-
 // Brain on the real camera, the overview and the battle virtual cameras, and the manager that
 // switches between them.
 void BuildCameraRig(Scene& scene, Transform& rig, const std::filesystem::path& assetRoot) {
@@ -203,14 +190,7 @@ void BuildCameraRig(Scene& scene, Transform& rig, const std::filesystem::path& a
 Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& layout,
                           const std::filesystem::path& assetRoot, const SoundLibrary* sound,
                           const SoldierLooks* figures) {
-    const FieldLooks& looks = LoadLooks(assetRoot);
-    std::optional<SoldierLooks> loadedFigures;
-    if (figures == nullptr && !assetRoot.empty()) {
-        std::vector<DataError> errors;
-        loadedFigures = SoldierLooks::Load(assetRoot, errors);
-        for (const DataError& error : errors) Log::Error(error.ToString());
-        if (loadedFigures) figures = &*loadedFigures;
-    }
+    const FieldLooks& looks = FieldLooks::Current();
     GameObject* gameplay = Child(scene, "Gameplay", parent);
     Transform& field = gameplay->transform();
 

@@ -27,9 +27,8 @@ public:
     static constexpr int kLayerSoldier = 12;
 
     // The field with grids, army parents, obstacles, towers, the camera rig and the battle manager;
-    // returns the manager. The camera's views, the field's looks (data/Looks.json) and, without
-    // `figures`, the defenders' figures come from `assetRoot`; with an empty root the built-in looks
-    // serve and defenders have no figure.
+    // returns the manager. The camera's views come from `assetRoot`; the field is dressed in the
+    // current FieldLooks, and defenders get their figure from `figures` (none without it).
     static Manager* Build(Scene& scene, Transform& parent, const FieldLayout& layout,
                           const std::filesystem::path& assetRoot = {}, const SoundLibrary* sound = nullptr,
                           const SoldierLooks* figures = nullptr);

@@ -76,7 +76,6 @@ bool GameView::frameTimeShown() const {
 }
 
 void GameView::SetBanner(const std::string& text) {
-    banner_ = text;
     bannerText_->text = text;
     bannerText_->gameObject().SetActive(!text.empty());
 }

@@ -34,7 +34,6 @@ public:
     bool frameTimeShown() const;
     // A line across the middle of the screen (the battle's result); empty hides it.
     void SetBanner(const std::string& text);
-    const std::string& banner() const { return banner_; }
     // Whether the overview notice shows in the current frame.
     static bool NoticeWanted();
 
@@ -51,7 +50,6 @@ private:
     ShowFps* fps_ = nullptr;
     Text* notice_ = nullptr;
     Text* bannerText_ = nullptr;
-    std::string banner_;
 };
 
 }  // namespace sf

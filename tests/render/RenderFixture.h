@@ -25,14 +25,8 @@ protected:
     static void SetUpTestSuite() {
         if (context_) return;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        GraphicsContext::Options options;
-        options.visible = false;
-        options.forceOffscreen = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        options.minWidth = options.minHeight = 0;
-        context_ = GraphicsContext::Create(options, contextError_).release();
+        context_ = GraphicsContext::Create(GraphicsContext::Options::Hidden(kWidth, kHeight), contextError_)
+                       .release();
         if (context_) renderer_ = new Renderer(*context_);
         // Closed before the sanitizer's leak check runs at exit (handlers run in reverse order), so
         // the driver's worker threads are gone when it stops the world.

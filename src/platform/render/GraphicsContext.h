@@ -21,6 +21,19 @@ public:
         bool vsync = true;
         // Use SDL's offscreen driver even when a display exists (tests, screenshot).
         bool forceOffscreen = false;
+
+        // A hidden context on the offscreen driver, for rendering into off-screen targets.
+        static Options Hidden(int width, int height) {
+            Options options;
+            options.width = width;
+            options.height = height;
+            options.visible = false;
+            options.resizable = false;
+            options.minWidth = options.minHeight = 0;
+            options.vsync = false;
+            options.forceOffscreen = true;
+            return options;
+        }
     };
 
     // Nothing, and the reason in `error`, when no window or context can be made. A visible window
