@@ -67,7 +67,7 @@ void Manager::Start() {
     }
     curBarrier = kBarrierNone;
     ArrangementView();
-    // TODO(LanguageManager.StartTextRoutine): start filling the interface texts.
+    if (screens.startTexts) screens.startTexts();
     OnPreStart();
     if (Controller().autoPlay == 1) activeFlag = true;
 }
@@ -85,12 +85,12 @@ PathService* Manager::Graph() const {
 
 void Manager::SetAmountUserSolider(int value) {
     amountUserSolider = std::max(0, value);
-    // TODO(UIManager.SetAmountUserTxt): show the counter.
+    if (screens.userCounterChanged) screens.userCounterChanged(amountUserSolider);
 }
 
 void Manager::SetAmountEnemySolider(int value) {
     amountEnemySolider = std::max(0, value);
-    // TODO(UIManager.SetAmountEnemyTxt): show the counter.
+    if (screens.enemyCounterChanged) screens.enemyCounterChanged(amountEnemySolider);
 }
 
 void Manager::AddAmountUserAuto() {
@@ -111,7 +111,7 @@ void Manager::OnPreStart() {
     ArrangementView();
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayBGAudioSource(sound->campaignBG, true);
-    // TODO(UIManager.SetLevelText): show LevelPlay.
+    if (screens.levelPrepared) screens.levelPrepared(Controller().LevelPlay());
     if (groundController1) {
         for (GroundUnit* cell : groundController1->groundUnits) {
             if (cell) cell->squad = nullptr;
@@ -393,8 +393,7 @@ Coroutine Manager::CoroutineOnStart() {
     timeStartLevel = Time::time();
     if (Controller().XSpeed() == 1) Time::SetTimeScale(1.5f);
     CalculateBonus();
-    // TODO(TutorialUI.Hide): hide the tutorial panel when it shows without a running tutorial.
-    // TODO(TutorialUI.ShowHint): the hints of campaign levels 1, 3 ... 5, 6 ... 7 and 20 ... 21.
+    if (screens.fightBegan) screens.fightBegan(Controller().LevelPlay());
     if (activeFlag && !tower) Show(flag, true);
     if (CameraManager::instance) CameraManager::instance->OnFight();
     if (groundController1) Show(&groundController1->gameObject(), false);
@@ -479,8 +478,7 @@ void Manager::OnEndGame() {
     controller.SetLevelSpeed(controller.LevelSpeed() + (Time::time() - timeStartLevel));
     StopBattleRoutines();
     Time::SetTimeScale(1);
-    // TODO(TutorialUI.CompleteTutorial): complete a running tutorial, or hide the panel.
-    // TODO(UIManager.StopAllCoroutineIngame): stop the in-battle routines.
+    if (screens.battleEnded) screens.battleEnded();
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
         sound->StopBGAudioSource();
         sound->PlayMediumAudioSource(sound->endGame, false);
@@ -502,16 +500,14 @@ Coroutine Manager::CoroutineEndgame() {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->loseGame, false);
         }
-        // TODO(LoseUI.OnStart): open the lose screen.
         isLose = true;
     } else {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->winGame, false);
         }
         Controller().SetLevelPlay(Controller().LevelPlay() + 1);
-        // TODO(WinUI.OnStart): open the win screen.
     }
-    if (onEndScreen) onEndScreen(!lost);
+    if (screens.endScreen) screens.endScreen(!lost);
     co_await WaitForSeconds{1};
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayBGAudioSource(sound->homeBG, true);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "battle/BattleScreens.h"
 #include "battle/Legion.h"
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
@@ -109,8 +110,8 @@ public:
     float groundEnemyTowerZ = 1.89f;     // ... and behind a tower
     Vector3 posTower{0, 0, 5.42f};       // the tower's local position
     PathService* pathService = nullptr;  // the scene's path graph (PathService::instance when unset)
-    // Where the end screens plug in: called when the win (true) or lose (false) screen would open.
-    std::function<void(bool isWin)> onEndScreen;
+    // Where the interface plugs in (counters, caption, hints, end screens); set by the scene.
+    BattleScreens screens;
 
     // --- Battle state ---
     int maxAmountEnemySoldier = 0;

@@ -106,7 +106,7 @@ BattleOutcome BattleSim::RunBattle(GameRuntime& runtime, float maxSeconds) {
 
     bool screenOpened = false;
     bool won = false;
-    manager.onEndScreen = [&](bool isWin) {
+    manager.screens.endScreen = [&](bool isWin) {
         screenOpened = true;
         won = isWin;
     };
@@ -118,7 +118,7 @@ BattleOutcome BattleSim::RunBattle(GameRuntime& runtime, float maxSeconds) {
         ++outcome.frames;
         if (manager.isEndGame && endedAt < 0) endedAt = Time::timeAsDouble();
     }
-    manager.onEndScreen = nullptr;
+    manager.screens.endScreen = nullptr;
 
     const double started = manager.timeStartLevel > 0 ? manager.timeStartLevel : fightPressed;
     outcome.result = screenOpened ? (won ? "win" : "lose") : "timeout";

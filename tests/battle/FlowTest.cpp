@@ -83,7 +83,7 @@ protected:
     }
 
     void Fight() {
-        manager().onEndScreen = [this](bool isWin) {
+        manager().screens.endScreen = [this](bool isWin) {
             screens.push_back(isWin);
             levelAtScreen = controller().LevelPlay();
         };
