@@ -1,0 +1,30 @@
+#include "ui/LevelChildUI.h"
+
+#include <string>
+
+#include "platform/engine/CloneMap.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace sf {
+
+void LevelChildUI::SetLevelText(int lv) {
+    if (lvTxt) lvTxt->text = std::to_string(lv);
+}
+
+void LevelChildUI::SetState(enum eStateLevelUI state, const std::array<Color, 3>& stateLevel) {
+    eStateLevelUI = state;
+    if (lvImg) lvImg->color = stateLevel[static_cast<size_t>(state)];
+    if (tickObj) tickObj->SetActive(state == sf::eStateLevelUI::Complete);
+    if (glowObj) glowObj->SetActive(state == sf::eStateLevelUI::Playing);
+}
+
+void LevelChildUI::RemapReferences(const CloneMap& map) {
+    lvImg = map.Map(lvImg);
+    lvTxt = map.Map(lvTxt);
+    tickObj = map.Map(tickObj);
+    glowObj = map.Map(glowObj);
+}
+
+}  // namespace sf

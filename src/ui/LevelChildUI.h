@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+#include "platform/engine/ComponentOf.h"
+#include "platform/math/Color.h"
+
+namespace sf {
+
+class Image;
+class Text;
+
+enum class eStateLevelUI { None = 0, Playing = 1, Complete = 2 };
+
+// One box of the level strip: the level's number on a tile tinted by its state.
+class LevelChildUI : public ComponentOf<LevelChildUI> {
+public:
+    Image* lvImg = nullptr;
+    Text* lvTxt = nullptr;
+    enum eStateLevelUI eStateLevelUI = sf::eStateLevelUI::None;
+    // Shown only on a won level, and only on the current one (the look's extras; may be null).
+    GameObject* tickObj = nullptr;
+    GameObject* glowObj = nullptr;
+
+    void SetLevelText(int lv);
+    // Stores the state and tints the tile with the state's colour.
+    void SetState(enum eStateLevelUI state, const std::array<Color, 3>& stateLevel);
+
+    void RemapReferences(const CloneMap& map) override;
+};
+
+}  // namespace sf

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/engine/ComponentOf.h"
+
+namespace sf {
+
+// The pause screen. Its panel covers the whole screen and takes every touch, so nothing under it
+// (buttons, the field) reacts while the game is paused.
+class PauseGameUI : public ComponentOf<PauseGameUI> {
+public:
+    static PauseGameUI* instance;
+    // The cached screen, else the one on UIManager's pausePanel.
+    static PauseGameUI* Instance();
+
+    // Time and music go on; the panel closes.
+    void OnResumePressed();
+
+protected:
+    void OnDestroy() override;
+};
+
+}  // namespace sf
