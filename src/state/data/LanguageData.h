@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+#include "state/data/Enums.h"
 
-enum class TypeLanguage { English = 0, Russian = 1, German = 2 };
+namespace sf {
 
 // Every interface text of one language, in the data file's field order.
 struct ContentLanguage {
