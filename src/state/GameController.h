@@ -39,7 +39,8 @@ public:
     void SetAmountRollCard(int value);
     int XSpeed() const { return xSpeed; }
     void SetXSpeed(int value);
-    int Language() const { return language; }
+    // Read clamped to 0..2: a save from elsewhere may hold any number, and it indexes the text list.
+    int Language() const { return language < 0 ? 0 : language > 2 ? 2 : language; }
     void SetLanguage(int value);
     int NextLevelID() const { return nextLevelID; }
     void SetNextLevelID(int value);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/engine/ComponentOf.h"
+
+namespace sf {
+
+class CloneMap;
+class GameObject;
+class Transform;
+
+// The coin flight: ten coins burst out, scatter and jump one after another into the gold display;
+// only then is the gold added. The coins are only a picture and always number ten.
+class CoinEffectUI : public ComponentOf<CoinEffectUI> {
+public:
+    static constexpr int kCoins = 10;
+    static constexpr float kScatterWait = 0.5f;  // from the burst to the first jump
+    static constexpr float kJumpGap = 0.02f;     // between two coins' jumps
+    static constexpr float kLandWait = 0.3f;     // from the last jump to the payment
+
+    static CoinEffectUI* instance;  // the first one created
+
+    Transform* botLeft = nullptr;  // corners of the scatter rectangle (world x and y)
+    Transform* topRight = nullptr;
+    Transform* coinParent = nullptr;        // container of the flying coins
+    Transform* target = nullptr;            // where the coins land (the display's coin icon)
+    GameObject* prefabCoinUi = nullptr;     // one interface coin, carrying JumpObject
+
+    // Plays a flight and adds `gold` through EconomyUI when it lands, about 1 s later.
+    void SpawnCoinObj(int gold);
+
+    void RemapReferences(const CloneMap& map) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Coroutine CoroutineSpawnCoinObj(int gold);
+};
+
+}  // namespace sf

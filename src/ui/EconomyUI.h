@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/ComponentOf.h"
+
+namespace sf {
+
+class CloneMap;
+class GameObject;
+class Text;
+class UIManager;
+
+// The gold display. The saved gold changes at once, inside the call; only the shown number counts
+// towards the new total, so a display that is hidden (or a routine that is cut short) loses nothing.
+class EconomyUI : public ComponentOf<EconomyUI> {
+public:
+    static constexpr float kStepDelay = 0.02f;  // seconds between two counted steps
+
+    static EconomyUI* instance;
+    // The display on the shell's economy panel, looked up once through `findPanel` and cached.
+    static EconomyUI* Instance();
+    // How Instance() finds the panel. The interface scene sets it to read
+    // UIManager::instance->economyPanel; this header does not depend on UIManager for that.
+    static std::function<GameObject*()> findPanel;
+
+    GameObject* effectGold = nullptr;  // particle effect object played when gold is gained
+    Text* goldTxt = nullptr;           // the number shown
+    // Run after every gain; the scene sets it to UIManager::SetGoldRollCard (price colour, marker).
+    std::function<void()> onGoldGained;
+
+    // Changes and saves the gold by goldAdd (negative spends) at once, then counts the display.
+    void AddGold(int goldAdd, bool isSound);
+    // The counting routine behind AddGold, started directly by some screens. The gold changes in its
+    // first step, before the first wait, so it is never lost.
+    Coroutine EffectGoldMoneyPanel(int goldAdd, bool isSound);
+    void SetGoldTxt(int gold);
+    // The add-gold button beside the display.
+    void PressedAddGold();
+
+    void RemapReferences(const CloneMap& map) override;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // Changes the saved gold and gives the side effects of a change (effect, sound, refresh);
+    // returns the total before the change.
+    int ApplyGold(int goldAdd, bool isSound);
+    Coroutine CountDisplay(int shown, int goldAdd);
+};
+
+}  // namespace sf
