@@ -4,6 +4,7 @@
 
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -18,6 +19,9 @@ void LevelChildUI::SetState(enum eStateLevelUI state, const std::array<Color, 3>
     if (lvImg) lvImg->color = stateLevel[static_cast<size_t>(state)];
     if (tickObj) tickObj->SetActive(state == sf::eStateLevelUI::Complete);
     if (glowObj) glowObj->SetActive(state == sf::eStateLevelUI::Playing);
+    // The current level stands out a little larger than its neighbours.
+    const float scale = state == sf::eStateLevelUI::Playing ? kPlayingScale : 1.f;
+    transform().localScale = Vector3(scale, scale, 1);
 }
 
 void LevelChildUI::RemapReferences(const CloneMap& map) {

@@ -15,6 +15,8 @@ enum class eStateLevelUI { None = 0, Playing = 1, Complete = 2 };
 // One box of the level strip: the level's number on a tile tinted by its state.
 class LevelChildUI : public ComponentOf<LevelChildUI> {
 public:
+    static constexpr float kPlayingScale = 1.25f;
+
     Image* lvImg = nullptr;
     Text* lvTxt = nullptr;
     enum eStateLevelUI eStateLevelUI = sf::eStateLevelUI::None;

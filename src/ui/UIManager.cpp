@@ -20,7 +20,11 @@
 #include "presentation/LanguageManager.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
+#include "services/BridgeController.h"
+#include "ui/CoinEffectUI.h"
+#include "ui/EconomyUI.h"
 #include "ui/LevelChildUI.h"
+#include "ui/NoticeUI.h"
 #include "units/CameraManager.h"
 #include "units/Character.h"
 
@@ -62,7 +66,7 @@ void UIManager::RemapReferences(const CloneMap& map) {
     for (GameObject** object : {&barrackPanel, &ratePanel, &winPanel, &losePanel, &ingamePanel, &pausePanel,
                                 &rollPanel, &economyPanel, &noticePanel, &troopInfoPanel, &unlockSoldierPanel,
                                 &tutorialPanel, &settingPanel, &shopPanel, &rollCardSmaller, &rollCardBigger,
-                                &troopGuideBtn, &settingBtn, &goldAdsAddObj, &bottom, &noticeRollCard,
+                                &troopGuideBtn, &settingBtn, &goldAdsAddObj, &bottom, &noticeRollCard, &levelStrip,
                                 &noticeBtnObj})
         *object = map.Map(*object);
     for (Text** text : {&levelTxt, &goldRollCard, &goldAdsAddTxt, &amountSoldierUserTxt, &amountSoldierEnemyTxt,
@@ -110,6 +114,10 @@ void UIManager::UnlockNoticeAt(int levelPlay) {
 void UIManager::LateUpdate() {
     // Greyed while there is nothing to fight with, so the refusal is visible.
     if (fightButton) fightButton->interactable = CanFight();
+    if (levelStrip && ingamePanel) {
+        const bool arranging = !ingamePanel->activeSelf();
+        if (levelStrip->activeSelf() != arranging) levelStrip->SetActive(arranging);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -187,8 +195,11 @@ void UIManager::RollCardBtn() {
     }
     // Nothing is spent until there is a roll to pay for.
     if (!laterScreens.startRollCard) return;
-    controller->SetGold(controller->Gold() - price);
-    PayWithCoins(0);
+    if (EconomyUI* economy = EconomyUI::Instance()) {
+        economy->AddGold(-price, false);
+    } else {
+        controller->SetGold(controller->Gold() - price);
+    }
     laterScreens.startRollCard(true);
 }
 
@@ -468,6 +479,76 @@ void UIManager::OnAutoPlay() {
         StopCoroutine(coAutoSpawnSoldier);
     }
     SetAutoPlay();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Gateways
+
+void UIManager::ShowInterstitial(std::function<void()> onClosed) {
+    if (BridgeController::instance) {
+        BridgeController::instance->ShowIntersitialAd(std::move(onClosed));
+    } else if (onClosed) {
+        onClosed();
+    }
+}
+
+void UIManager::ShowRewarded(std::function<void()> onRewarded) {
+    if (BridgeController::instance) BridgeController::instance->ShowRewardedAd(std::move(onRewarded));
+}
+
+void UIManager::Track(const std::string& name) {
+    if (BridgeController::instance) BridgeController::instance->TrackingDataGame(name);
+}
+
+void UIManager::Notice(const std::string& text) {
+    if (NoticeUI* notice = NoticeUI::Instance()) notice->OnStartNotice(text, eTypeNotice::None);
+}
+
+void UIManager::PayGold(int gold) {
+    GameController* controller = Controller();
+    if (!controller) return;
+    // Saved before anything moves: leaving the screen or the game early loses nothing.
+    controller->SetGold(controller->Gold() + gold);
+    if (instance) instance->SetGoldRollCard();
+}
+
+void UIManager::ShowCoinFlight(int gold) {
+    GameController* controller = Controller();
+    EconomyUI* economy = EconomyUI::Instance();
+    UIManager* shell = instance;
+    if (!controller || !economy) return;
+    if (!shell || !shell->gameObject().activeInHierarchy()) {
+        economy->SetGoldTxt(controller->Gold());
+        return;
+    }
+    float flight = 0;
+    if (CoinEffectUI* coins = CoinEffectUI::instance; coins && coins->gameObject().activeInHierarchy()) {
+        coins->SpawnCoinObj(0);  // the picture and the landing sound; the gold is already paid
+        flight = CoinEffectUI::kScatterWait + CoinEffectUI::kCoins * CoinEffectUI::kJumpGap +
+                 CoinEffectUI::kLandWait;
+    }
+    shell->StartCoroutine(shell->CoroutineCountGold(controller->Gold() - gold, gold, flight));
+}
+
+void UIManager::PayWithCoins(int gold) {
+    PayGold(gold);
+    ShowCoinFlight(gold);
+}
+
+Coroutine UIManager::CoroutineCountGold(int shown, int gold, float delay) {
+    if (delay > 0) co_await WaitForSeconds{delay};
+    EconomyUI* economy = EconomyUI::Instance();
+    if (!economy) co_return;
+    if (GameController* controller = Controller(); controller && gold > 0) {
+        // The display counts up from where it stood, in ten steps, and ends on the saved total.
+        const int step = gold / 10;
+        for (int i = 1; i < 10 && step > 0; ++i) {
+            co_await WaitForSeconds{EconomyUI::kStepDelay};
+            economy->SetGoldTxt(std::min(shown + i * step, controller->Gold()));
+        }
+        co_await WaitForSeconds{EconomyUI::kStepDelay};
+    }
+    if (GameController* controller = Controller()) economy->SetGoldTxt(controller->Gold());
 }
 
 void UIManager::OnPausePressed() {

@@ -86,6 +86,8 @@ public:
     GameObject* bottom = nullptr;
     std::array<Color, 3> stateLevel{};
     GameObject* prefabLevel = nullptr;
+    // The strip with its caption; it gives its place to the soldier counters during a battle.
+    GameObject* levelStrip = nullptr;
     GameObject* noticeRollCard = nullptr;
     Transform* parentLevel = nullptr;
     Transform* rollCardBtn = nullptr;
@@ -171,7 +173,11 @@ public:
     static void ShowRewarded(std::function<void()> onRewarded);
     static void Track(const std::string& name);
     static void Notice(const std::string& text);
-    // Pays `gold` (saved at once) and flies the coins to the display, which counts up when they land.
+    // Adds `gold` to the save at once; the display stays as it is.
+    static void PayGold(int gold);
+    // Flies the coins to the display, which then counts the last `gold` up to the saved total.
+    static void ShowCoinFlight(int gold);
+    // Both: paid now, shown by the coins.
     static void PayWithCoins(int gold);
 
     void RemapReferences(const CloneMap& map) override;
@@ -186,6 +192,7 @@ private:
     Coroutine CoroutineActiveNoticeBtn(std::string notice);
     Coroutine CoroutineUIAutoSpawnSoldier();
     Coroutine CoroutineAutoSpawnSoldier();
+    Coroutine CoroutineCountGold(int shown, int gold, float delay);
 
     void SetAmountTxt(Text* label, RectTransform* avatar, Image* hit, int amount);
     void ShowBubbleAt(Image* button, const std::string& notice);

@@ -24,10 +24,7 @@ public:
     // Pops in; when it has, EventAnim shows the coins.
     Transform* popup = nullptr;
 
-    // Prompts that belong to the new level; empty until their screens land.
-    std::function<void()> startRollTutorial;
-
-    // The gold of winning `levelWon` (1-based): the list's entry, or a draw beyond the campaign.
+    // The gold of a win with `levelPlay` already raised: the list's entry, or a draw beyond the campaign.
     static int GoldForWin(const std::vector<int>& winGold, int levelPlay);
     // The pace event after winning level levelPlay - 1, or "" when none is due.
     static std::string PaceEvent(int levelPlay, float levelSpeed);

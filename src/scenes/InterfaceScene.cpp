@@ -1,0 +1,164 @@
+#include "scenes/InterfaceScene.h"
+
+#include <utility>
+
+#include "battle/Manager.h"
+#include "platform/core/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "presentation/LanguageManager.h"
+#include "scenes/GoldWidgets.h"
+#include "scenes/InterfaceBuild.h"
+#include "scenes/InterfaceCanvasFit.h"
+#include "services/BridgeController.h"
+#include "state/data/LanguageDataLoader.h"
+#include "ui/CoinEffectUI.h"
+#include "ui/EconomyUI.h"
+#include "ui/LoseGameUI.h"
+#include "ui/NoticeUI.h"
+#include "ui/UIEffect.h"
+#include "ui/UIManager.h"
+#include "ui/WingameUI.h"
+
+namespace sf {
+
+namespace {
+
+// The content of the run: the labels and the language manager point into it for the scene's life.
+std::optional<InterfaceScene::Content>& CurrentContent() {
+    static std::optional<InterfaceScene::Content> content;
+    return content;
+}
+
+const InterfaceScene::Content& ContentFor(const std::filesystem::path& assetRoot) {
+    std::optional<InterfaceScene::Content>& content = CurrentContent();
+    if (!content) {
+        std::vector<DataError> errors;
+        content = InterfaceScene::LoadContent(assetRoot, errors);
+        for (const DataError& error : errors) Log::Error(error.ToString());
+        if (!content) content = InterfaceScene::Content{};
+    }
+    return *content;
+}
+
+// Interface pictures by name; none yet, so every piece is drawn in its plain colour.
+SpriteLookup InterfaceSprites() {
+    return [](std::string_view) -> std::shared_ptr<const Sprite> { return nullptr; };
+}
+
+GameObject* BuildCanvas(Scene& scene, Transform& parent) {
+    GameObject* root = UiSystem::CreateObject("Interface", nullptr, &scene);
+    root->transform().SetParent(&parent, false);
+    root->AddComponent<Canvas>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    root->AddComponent<InterfaceCanvasFit>()->canvasScaler = scaler;
+    GameObject* events = scene.CreateGameObject("EventSystem", &parent);
+    events->AddComponent<EventSystem>();
+    return root;
+}
+
+void BuildGold(InterfaceBuild& build, const SpriteLookup& sprites) {
+    const InterfaceLayout& layout = build.widgets.layout();
+    EconomyUI* economy = BuildEconomyPanel(build.root, sprites);
+    if (auto* rect = economy->gameObject().GetComponent<RectTransform>()) {
+        rect->anchorMin = rect->anchorMax = Vector2(1, 1);
+        rect->pivot = Vector2(1, 0.5f);
+        rect->anchoredPosition =
+            Vector2(-layout.sizes.margin, -(layout.sizes.margin + layout.sizes.roundButton * 0.5f));
+        rect->sizeDelta = layout.sizes.goldDisplay;
+    }
+    build.ui.economyPanel = &economy->gameObject();
+    EconomyUI::findPanel = [] { return UIManager::instance ? UIManager::instance->economyPanel : nullptr; };
+    economy->onGoldGained = [] {
+        if (UIManager::instance) UIManager::instance->SetGoldRollCard();
+    };
+    CoinEffectUI* coins = BuildCoinFlight(build.root, *economy, sprites);
+    for (auto [corner, at] : {std::pair{coins->botLeft, layout.coinBotLeft}, std::pair{coins->topRight, layout.coinTopRight}}) {
+        if (!corner) continue;
+        if (auto* rect = corner->gameObject().GetComponent<RectTransform>()) {
+            rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.5f);
+            rect->anchoredPosition = at;
+        }
+    }
+}
+
+void BuildNotice(InterfaceBuild& build, const SpriteLookup& sprites) {
+    NoticeUI* notice = BuildNoticePanel(build.root, sprites, "OK", "");
+    build.ui.noticePanel = &notice->gameObject();
+    NoticeUI::findPanel = [] { return UIManager::instance ? UIManager::instance->noticePanel : nullptr; };
+}
+
+// The battle manager calls the interface through these.
+void PlugIntoBattle(Manager& manager, UIManager& ui, LanguageManager& language) {
+    BattleScreens& screens = manager.screens;
+    screens.startTexts = [&language] { language.SetText(); };
+    screens.userCounterChanged = [&ui](int amount) { ui.SetAmountUserTxt(amount); };
+    screens.enemyCounterChanged = [&ui](int amount) { ui.SetAmountEnemyTxt(amount); };
+    screens.levelPrepared = [&ui](int level) { ui.SetLevelText(level); };
+    screens.battleEnded = [&ui] { ui.StopAllCoroutineIngame(); };
+    screens.endScreen = [](bool isWin) {
+        if (isWin) {
+            if (WingameUI* win = WingameUI::Instance()) win->OnStart();
+        } else if (LoseGameUI* lose = LoseGameUI::Instance()) {
+            lose->OnStart();
+        }
+    };
+}
+
+}  // namespace
+
+std::optional<InterfaceScene::Content> InterfaceScene::LoadContent(const std::filesystem::path& assetRoot,
+                                                                   std::vector<DataError>& errors) {
+    std::optional<InterfaceLayout> layout = InterfaceLayoutLoader::Load(assetRoot, errors);
+    std::optional<ScriptableObjectLanguage> languages = LanguageDataLoader::Load(assetRoot, errors);
+    if (!layout || !languages) return std::nullopt;
+    return Content{std::move(*layout), std::move(*languages)};
+}
+
+void InterfaceScene::SetContent(Content content) {
+    CurrentContent() = std::move(content);
+}
+
+UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manager,
+                                 const std::filesystem::path& assetRoot) {
+    const Content& content = ContentFor(assetRoot);
+    const SpriteLookup sprites = InterfaceSprites();
+    InterfaceWidgets widgets(content.layout, sprites);
+
+    GameObject* canvas = BuildCanvas(scene, parent);
+    auto* root = canvas->GetComponent<RectTransform>();
+    // The managers are set up while their objects are inactive, so they wake to a complete interface.
+    GameObject* shell = scene.CreateGameObject("UIManager", &parent);
+    shell->SetActive(false);
+    auto* ui = shell->AddComponent<UIManager>();
+    ui->timeAutoSpawn = content.layout.timeAutoSpawn;
+    ui->priceShortColor = content.layout.colors.danger;
+    GameObject* texts = scene.CreateGameObject("LanguageManager", &parent);
+    texts->SetActive(false);
+    auto* language = texts->AddComponent<LanguageManager>();
+    language->scriptableLanguage = &content.languages;
+    GameObject* effects = scene.CreateGameObject("UIEffect", &parent);
+    effects->AddComponent<UIEffect>();
+    if (!BridgeController::instance) scene.CreateGameObject("BridgeController", &parent)->AddComponent<BridgeController>();
+
+    InterfaceBuild build{scene, *root, widgets, *ui, *language};
+    BuildArrangement(build);
+    BuildIngamePanel(build);
+    BuildEndScreens(build);
+    BuildGold(build, sprites);
+    BuildLaterPanels(build);
+    BuildNotice(build, sprites);
+    BuildPausePanel(build);
+
+    PlugIntoBattle(manager, *ui, *language);
+    texts->SetActive(true);
+    shell->SetActive(true);
+    return ui;
+}
+
+}  // namespace sf
