@@ -18,6 +18,7 @@
 #include "presentation/Pictures.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "scenes/GameScene.h"
+#include "scenes/InterfaceScene.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/UnitClasses.h"
@@ -266,7 +267,8 @@ void GameRuntime::BuildLoadingScene() {
     SceneRecipe game;
     game.name = "Game";
     game.steps.push_back([this](Scene& scene, Transform& staging) {
-        GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
+        Manager* manager = GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
+        InterfaceScene::Build(scene, staging, *manager, assetRoot_);
     });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }
