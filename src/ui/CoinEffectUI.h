@@ -24,6 +24,10 @@ public:
     Transform* coinParent = nullptr;        // container of the flying coins
     Transform* target = nullptr;            // where the coins land (the display's coin icon)
     GameObject* prefabCoinUi = nullptr;     // one interface coin, carrying JumpObject
+    // Screen pixels per unit of distance in the flight times (0.5 s per unit to scatter, 0.1 s per
+    // unit to jump); 0 takes a fifth of the root canvas height, so the flight lasts as long at any
+    // window size and the coins have settled when they jump and landed when the gold is added.
+    float pixelsPerUnit = 0;
 
     // Plays a flight and adds `gold` through EconomyUI when it lands, about 1 s later.
     void SpawnCoinObj(int gold);
@@ -36,6 +40,7 @@ protected:
 
 private:
     Coroutine CoroutineSpawnCoinObj(int gold);
+    float UnitPixels() const;
 };
 
 }  // namespace sf

@@ -31,8 +31,8 @@ public:
 
     // Changes and saves the gold by goldAdd (negative spends) at once, then counts the display.
     void AddGold(int goldAdd, bool isSound);
-    // The counting routine behind AddGold, started directly by some screens. The gold changes in its
-    // first step, before the first wait, so it is never lost.
+    // The counting routine behind AddGold. The gold changes in its first step, inside StartCoroutine;
+    // the engine refuses routines on a hidden object, so callers that may meet one use AddGold.
     Coroutine EffectGoldMoneyPanel(int goldAdd, bool isSound);
     void SetGoldTxt(int gold);
     // The add-gold button beside the display.

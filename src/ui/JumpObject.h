@@ -5,6 +5,8 @@
 
 namespace sf {
 
+class Transform;
+
 // Carries an object along an arc to a destination, then recycles it to the pool.
 class JumpObject : public ComponentOf<JumpObject> {
 public:
@@ -12,6 +14,11 @@ public:
     void Jump(Vector3 destination, float maxHeight, float time);
 
     float JumpProgress() const { return jumpProgress; }
+
+    // Where an object stands for a jump: screen pixels for interface objects (z kept from the
+    // transform), the world position otherwise.
+    static Vector3 PositionOf(Transform& tf);
+    static void Place(Transform& tf, Vector3 position);
 
     CoroutineHandle activeJumpCoroutine;
 
