@@ -40,7 +40,7 @@ public:
 };
 
 // The game loaded to the arrangement screen of `level`.
-class ScreensTest : public testing::Test {
+class ScreensTest : public ::testing::Test {
 protected:
     void Load(int level) {
         GameRuntime::Options options;
