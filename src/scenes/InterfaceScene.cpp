@@ -100,6 +100,7 @@ void PlugIntoBattle(Manager& manager, UIManager& ui, LanguageManager& language) 
     screens.userCounterChanged = [&ui](int amount) { ui.SetAmountUserTxt(amount); };
     screens.enemyCounterChanged = [&ui](int amount) { ui.SetAmountEnemyTxt(amount); };
     screens.levelPrepared = [&ui](int level) { ui.SetLevelText(level); };
+    screens.fightBegan = [&ui](int level) { ui.OnFightBegan(level); };
     screens.battleEnded = [&ui] { ui.StopAllCoroutineIngame(); };
     screens.endScreen = [](bool isWin) {
         if (isWin) {

@@ -243,6 +243,19 @@ void UIManager::OnFight() {
     coAutoSpawnSoldierUI = StartCoroutine(CoroutineUIAutoSpawnSoldier());
 }
 
+void UIManager::OnFightBegan(int /*level*/) {
+    if (!ingamePanel || ingamePanel->activeSelf()) return;
+    SetSpeed();
+    SetAutoPlay();
+    Show(ingamePanel, true);
+    Show(bottom, false);
+    Show(settingBtn, false);
+    Show(troopGuideBtn, false);
+    Show(goldAdsAddObj, false);
+    if (countSoldierSpawnTxt && Manager::instance)
+        countSoldierSpawnTxt->text = "x" + std::to_string(Manager::instance->countSoldierSpawn);
+}
+
 void UIManager::SetLevelText(int lv) {
     if (!levelTxt) return;
     const std::string word = LanguageManager::instance ? LanguageManager::instance->level : std::string();
@@ -330,11 +343,15 @@ void UIManager::SetAmountTxt(Text* label, RectTransform* avatar, Image* hit, int
         if (RectTransform* rect = label->rectTransform()) pulse(*rect, 0.2f);
         if (avatar) pulse(*avatar, 0.1f);
         if (hit) {
-            // The avatar's hit, played from its start.
+            // The avatar's hit, played from its start: a flash of its tint, its own colour kept.
             hit->gameObject().SetActive(true);
-            TweenManager::Instance().KillTweensOf(hit);
-            hit->color = avatarHitColor;
-            UiTweens::DOColor(*hit, Color::white(), 0.3f).SetEase(Ease::Linear);
+            TweenManager& tweens = TweenManager::Instance();
+            tweens.KillTweensOf(&hit->tint);
+            hit->tint = avatarHitColor;
+            tweens.To([hit] { return hit->tint; }, [hit](Color c) { hit->tint = c; }, Color::white(), 0.3f)
+                .SetEase(Ease::Linear)
+                .SetTarget(&hit->tint)
+                .SetLink(hit->gameObject());
         }
     }
     label->text = shown;

@@ -137,6 +137,9 @@ public:
     void SetPriceTxt(Text* txt, int price);
     void SetLevelText(int lv);
     void OnFight();
+    // The units start. A battle started without the fight button (a sim, a screenshot) still gets
+    // the in-battle screen.
+    void OnFightBegan(int level);
     // The battle can start: cards on the grid and no battle under way or about to start.
     bool CanFight() const;
     // The first slot's level of the strip for campaign level `levelPlay`.

@@ -206,5 +206,26 @@ TEST_F(ScreensTest, LockedSpeedShowsTheBubbleForTwoSeconds) {
     EXPECT_FALSE(ui_->noticeBtnObj->activeSelf());
 }
 
+TEST_F(ScreensTest, NewSaveWinsPaysAndMovesToTheNextLevel) {
+    Load(1);
+    const int before = controller().Gold();
+    ui_->PressedFightBtn();
+    for (int frame = 0; frame < 60 * 120 && !ui_->winPanel->activeSelf(); ++frame) runtime_->StepFrames(1);
+    ASSERT_TRUE(ui_->winPanel->activeSelf()) << "the first-play army wins level 1";
+    EXPECT_FALSE(ui_->losePanel->activeSelf());
+    EXPECT_EQ(controller().LevelPlay(), 2);
+    EXPECT_EQ(controller().Gold(), before + winGold()[0]);
+    StepSeconds(2);  // the coins fly and the display counts
+    WingameUI::Instance()->OnNextPressed();
+    runtime_->StepFrames(2);
+    EXPECT_FALSE(ui_->winPanel->activeSelf());
+    EXPECT_FALSE(ui_->ingamePanel->activeSelf());
+    EXPECT_TRUE(ui_->bottom->activeSelf());
+    EXPECT_EQ(controller().Gold(), before + winGold()[0]);
+    EXPECT_EQ(ui_->levelChildUIs.at(1)->eStateLevelUI, eStateLevelUI::Playing);
+    EXPECT_EQ(ui_->levelChildUIs.at(0)->eStateLevelUI, eStateLevelUI::Complete);
+    EXPECT_FALSE(manager_->isEndGame);
+}
+
 }  // namespace
 }  // namespace sf
