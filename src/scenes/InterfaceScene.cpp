@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/GoldWidgets.h"
@@ -88,8 +89,12 @@ void BuildGold(InterfaceBuild& build, const SpriteLookup& sprites) {
 }
 
 void BuildNotice(InterfaceBuild& build, const SpriteLookup& sprites) {
-    NoticeUI* notice = BuildNoticePanel(build.root, sprites, "OK", "");
+    NoticeUI* notice = BuildNoticePanel(build.root, sprites, "OK", "\u00D7");
     build.ui.noticePanel = &notice->gameObject();
+    // OK is worded by the language manager like every other button.
+    if (Transform* ok = notice->transform().FindDescendant("NoticeUI.PressedOkBtn")) {
+        if (Transform* label = ok->Find("Label")) build.language.okBtnNotification = label->gameObject().GetComponent<Text>();
+    }
     NoticeUI::findPanel = [] { return UIManager::instance ? UIManager::instance->noticePanel : nullptr; };
 }
 

@@ -116,7 +116,6 @@ void BuildBottomBar(InterfaceBuild& build) {
     bottom->sizeDelta = Vector2(0, s.bottomBarHeight);
     // A soft band behind the buttons; it takes no touch, so the field's edge stays usable.
     RectTransform* band = InterfaceWidgets::Stretch("Band", *bottom);
-    band->sizeDelta = Vector2(400, 0);
     Image* bandImage = w.Picture(*band, "", layout.colors.bar);
     bandImage->raycastTarget = false;
     ui->bottom = &bottom->gameObject();

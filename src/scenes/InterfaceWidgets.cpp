@@ -122,8 +122,6 @@ RectTransform* InterfaceWidgets::Panel(const std::string& name, RectTransform& p
 
 Image* InterfaceWidgets::Backdrop(RectTransform& parent) const {
     RectTransform* rect = Stretch("Backdrop", parent);
-    // Wider than the screen, so a pop-in never shows the field at the edges.
-    rect->sizeDelta = Vector2(400, 400);
     Image* image = Picture(*rect, "", layout_.colors.backdrop);
     image->raycastTarget = true;
     return image;
@@ -138,14 +136,14 @@ InterfaceWidgets::ButtonParts InterfaceWidgets::MakeButton(const std::string& na
     GameObject& object = parts.rect->gameObject();
     const bool drawn = Get(sprite) != nullptr;
     // The edge below the face: the whole button's rectangle, the face sits on it kEdge higher.
-    Image* edgeImage = Picture(*parts.rect, drawn ? "" : "", drawn ? Color::clear() : edge);
+    Image* edgeImage = Picture(*parts.rect, "", drawn ? Color::clear() : edge);
     edgeImage->raycastTarget = true;
     parts.face = Stretch("Face", *parts.rect);
     if (!drawn) {
         parts.face->sizeDelta = Vector2(0, -kEdge);
         parts.face->anchoredPosition = Vector2(0, kEdge * 0.5f);
     }
-    parts.faceImage = Picture(*parts.face, sprite, drawn ? face : face);
+    parts.faceImage = Picture(*parts.face, sprite, drawn ? Color::white() : face);
     parts.faceImage->raycastTarget = false;
     parts.button = object.AddComponent<Button>();
     parts.button->targetGraphic = parts.faceImage;
