@@ -35,11 +35,11 @@ void Stars(const InterfaceWidgets& w, RectTransform& popup, float top, bool lit)
 
 // The amount row: a coin and the number in gold.
 Text* GoldRow(const InterfaceWidgets& w, RectTransform& popup, const std::string& name, float y) {
-    RectTransform* row = InterfaceWidgets::Box("GoldRow", popup, kCentre, kCentre, Vector2(0, y), Vector2(560, 150));
+    RectTransform* row = InterfaceWidgets::Box("GoldRow", popup, kCentre, kCentre, Vector2(0, y), Vector2(560, 136));
     RectTransform* pill = InterfaceWidgets::Stretch("Pill", *row);
     w.Picture(*pill, "", w.layout().colors.outline.WithAlpha(0.5f))->raycastTarget = false;
     w.Icon("Coin", *row, "coin", Vector2(0, 0.5f), Vector2(90, 0), 112, w.layout().colors.gold);
-    return w.Label(name, *row, kCentre, Vector2(50, 0), Vector2(360, 130), 96, Weight::Bold, w.layout().colors.gold);
+    return w.Label(name, *row, kCentre, Vector2(50, 0), Vector2(360, 120), 96, Weight::Bold, w.layout().colors.gold);
 }
 
 // An advert button: the play mark, the amount with a coin.
@@ -81,11 +81,11 @@ void BuildWinPanel(InterfaceBuild& build) {
     auto* screen = panel->gameObject().AddComponent<WingameUI>();
     screen->popup = &popup->transform();
     Stars(w, *popup, half, true);
-    build.language.reward = w.Label("reward", *popup, kCentre, Vector2(0, half - 230), Vector2(720, 96), 72);
-    screen->goldTxt = GoldRow(w, *popup, "WingameUI.goldTxt", half - 380);
-    screen->goldAdsTxt = AdvertButton(w, *popup, "WingameUI.OnWatchAds", "WingameUI.goldAdsTxt", -70,
+    build.language.reward = w.Label("reward", *popup, kCentre, Vector2(0, half - 220), Vector2(720, 96), 72);
+    screen->goldTxt = GoldRow(w, *popup, "WingameUI.goldTxt", half - 360);
+    screen->goldAdsTxt = AdvertButton(w, *popup, "WingameUI.OnWatchAds", "WingameUI.goldAdsTxt", -40,
                                       Vector2(640, 180), [screen] { screen->OnWatchAds(); }, &screen->watchAdsBtn);
-    build.language.nextWin = NextButton(w, *popup, "WingameUI.OnNextPressed", "nextWin", -half + 150,
+    build.language.nextWin = NextButton(w, *popup, "WingameUI.OnNextPressed", "nextWin", -half + 160,
                                         [screen] { screen->OnNextPressed(); });
     build.ui.winPanel = &panel->gameObject();
     panel->gameObject().SetActive(false);
@@ -100,22 +100,22 @@ void BuildLosePanel(InterfaceBuild& build) {
     auto* screen = panel->gameObject().AddComponent<LoseGameUI>();
     screen->popup = &popup->transform();
     Stars(w, *popup, half, false);
-    build.language.rewardLose = w.Label("rewardLose", *popup, kCentre, Vector2(0, half - 230), Vector2(720, 96), 72);
-    screen->goldRewardTxt = GoldRow(w, *popup, "LoseGameUI.goldRewardTxt", half - 380);
+    build.language.rewardLose = w.Label("rewardLose", *popup, kCentre, Vector2(0, half - 220), Vector2(720, 96), 72);
+    screen->goldRewardTxt = GoldRow(w, *popup, "LoseGameUI.goldRewardTxt", half - 360);
 
     // The replay with a tripled army: the word over the power it brings.
-    const Vector2 size(640, 190);
-    auto replay = w.MakeButton("LoseGameUI.OnWatchAds", *popup, kCentre, Vector2(0, -30), size, "btn_red", c.danger,
+    const Vector2 size(640, 180);
+    auto replay = w.MakeButton("LoseGameUI.OnWatchAds", *popup, kCentre, Vector2(0, 0), size, "btn_red", c.danger,
                                c.dangerEdge, [screen] { screen->OnWatchAds(); });
     w.Icon("Play", *replay.face, "play", Vector2(0, 0.5f), Vector2(80, 0), 90, Color::white());
     build.language.rematch = w.Label("rematch", *replay.face, kCentre, Vector2(40, 36), Vector2(size.x - 220, 80), 60);
     build.language.power = w.Label("power", *replay.face, kCentre, Vector2(40, -40), Vector2(size.x - 220, 62), 48,
                                    Weight::Bold, c.gold);
     GameObject* goldButton = nullptr;
-    screen->goldAdsTxt = AdvertButton(w, *popup, "LoseGameUI.OnWatchAdsAddGold", "LoseGameUI.goldAdsTxt", -240,
-                                      Vector2(640, 160), [screen] { screen->OnWatchAdsAddGold(); }, &goldButton);
+    screen->goldAdsTxt = AdvertButton(w, *popup, "LoseGameUI.OnWatchAdsAddGold", "LoseGameUI.goldAdsTxt", -190,
+                                      Vector2(640, 150), [screen] { screen->OnWatchAdsAddGold(); }, &goldButton);
     screen->watchAdsBtn = goldButton;
-    build.language.nextLose = NextButton(w, *popup, "LoseGameUI.OnNextPressed", "nextLose", -half + 120,
+    build.language.nextLose = NextButton(w, *popup, "LoseGameUI.OnNextPressed", "nextLose", -half + 150,
                                          [screen] { screen->OnNextPressed(); });
     build.ui.losePanel = &panel->gameObject();
     panel->gameObject().SetActive(false);

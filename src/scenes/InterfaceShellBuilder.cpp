@@ -119,15 +119,18 @@ void BuildBottomBar(InterfaceBuild& build) {
     Image* bandImage = w.Picture(*band, "", layout.colors.bar);
     bandImage->raycastTarget = false;
     ui->bottom = &bottom->gameObject();
+    // The buttons keep the portrait spacing on a wide screen, gathered in the middle.
+    RectTransform* buttons = InterfaceWidgets::Box("Buttons", *bottom, kBottom, kBottom, Vector2(),
+                                                   Vector2(1080, s.bottomBarHeight));
 
     const float y = s.margin + s.sideButton.y * 0.5f;
     auto barrack = SideButton(build, "UIManager.PressedBarrackBtn", kBottomLeft,
                               Vector2(s.margin + s.sideButton.x * 0.5f, y), "barrack", layout.colors.secondary,
                               layout.colors.secondaryEdge, [ui] { ui->PressedBarrackBtn(); },
                               &build.language.barrackBtn, "barrackBtn");
-    barrack.rect->transform().SetParent(&bottom->transform(), false);
+    barrack.rect->transform().SetParent(&buttons->transform(), false);
 
-    auto fight = w.MakeButton("UIManager.PressedFightBtn", *bottom, kBottom,
+    auto fight = w.MakeButton("UIManager.PressedFightBtn", *buttons, kBottom,
                               Vector2(0, s.margin + s.fightButton.y * 0.5f), s.fightButton, "btn_green",
                               layout.colors.primary, layout.colors.primaryEdge, [ui] { ui->PressedFightBtn(); });
     build.language.fight = w.Label("fight", *fight.face, kCentre, Vector2(0, 2),
@@ -139,7 +142,7 @@ void BuildBottomBar(InterfaceBuild& build) {
     auto roll = SideButton(build, "UIManager.RollCardBtn", kBottomRight,
                            Vector2(-(s.margin + s.sideButton.x * 0.5f), y), "roll", layout.colors.secondary,
                            layout.colors.secondaryEdge, [ui] { ui->RollCardBtn(); }, &rollCaption, "rollCard");
-    roll.rect->transform().SetParent(&bottom->transform(), false);
+    roll.rect->transform().SetParent(&buttons->transform(), false);
     build.language.rollCard = rollCaption;
     ui->rollCardBtn = &roll.rect->transform();
     // While priced: the price under the caption. Once every priced roll is bought: the caption alone.
@@ -276,7 +279,7 @@ void BuildIngamePanel(InterfaceBuild& build) {
     w.Picture(*bubble, "bubble", layout.colors.panel)->raycastTarget = false;
     ui->noticeBtnTxt = w.Label("noticeBtnTxt", *bubble, kCentre, Vector2(), s.noticeBubble - Vector2(40, 24), 40,
                                Weight::Bold, Color::white(), 26);
-    ui->noticeBtnTxt->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ui->noticeBtnTxt->horizontalOverflow = HorizontalWrapMode::Wrap;  // a sentence: two lines if need be
     ui->noticeBtnObj = &bubble->gameObject();
     bubble->gameObject().SetActive(false);
     panel->gameObject().SetActive(false);

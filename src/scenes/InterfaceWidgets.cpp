@@ -86,7 +86,8 @@ Text* InterfaceWidgets::Label(const std::string& name, RectTransform& parent, Ve
     text->alignment = TextAnchor::MiddleCenter;
     text->color = color;
     text->raycastTarget = false;
-    // Long words (German) shrink instead of running out of the box.
+    // One line that shrinks (long German words) instead of wrapping or running out of the box.
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
     text->resizeTextForBestFit = true;
     text->resizeTextMaxSize = fontSize;
     text->resizeTextMinSize = std::min(minSize, fontSize);

@@ -92,8 +92,9 @@ void UIManager::Start() {
     SetGoldRollCard();
     UnlockNoticeAt(controller->LevelPlay());
     const int level = controller->LevelPlay();
-    const bool rollShown = level >= 3 || (level == 2 && controller->activeTutorial.size() > 1 &&
-                                          controller->activeTutorial[1] != 0);
+    // Level 2 hides the button for the roll tutorial; without the tutorials it simply shows.
+    const bool rollTutorialDone = controller->activeTutorial.size() > 1 && controller->activeTutorial[1] != 0;
+    const bool rollShown = level >= 3 || (level == 2 && (rollTutorialDone || !laterScreens.startLevelTutorial));
     Show(rollCardBtn ? &rollCardBtn->gameObject() : nullptr, rollShown);
     if (level <= 2 && laterScreens.startLevelTutorial) laterScreens.startLevelTutorial(level);
     if (level == 11 && controller->Rate() == 0 && laterScreens.openRate) laterScreens.openRate();
@@ -453,15 +454,19 @@ Coroutine UIManager::CoroutineActiveNoticeBtn(std::string notice) {
     Show(noticeBtnObj, false);
 }
 
-void UIManager::ShowBubbleAt(Image* button, const std::string& notice) {
+void UIManager::ShowBubbleAt(Image* icon, const std::string& notice) {
+    // Above the whole button the icon sits on.
+    const RectTransform* button = icon ? icon->rectTransform() : nullptr;
+    if (button && button->parent()) button = button->parent();
     if (noticeBtnObj && button) {
         if (auto* bubble = noticeBtnObj->GetComponent<RectTransform>()) {
-            // The bubble's tail points down at the button: it sits just above it.
-            const RectTransform* target = button->rectTransform();
-            Vector2 at = target->position();
-            const Rect r = target->worldRect();
-            at.y = r.y + r.height;
-            bubble->SetPosition(at);
+            // Just above the button, kept inside the screen.
+            const Rect r = button->worldRect();
+            bubble->SetPosition(Vector2(r.x + r.width * 0.5f, r.y + r.height));
+            if (const RectTransform* area = bubble->parent()) {
+                const float room = std::max(0.f, (area->rect().width - bubble->sizeDelta.x) * 0.5f - 24);
+                bubble->anchoredPosition.x = std::clamp(bubble->anchoredPosition.x, -room, room);
+            }
         }
     }
     ActiveNoticeBtn(notice);

@@ -142,6 +142,8 @@ void WingameUI::OnNextPressed() {
             if (!seen && shell->laterScreens.openUnlock) shell->laterScreens.openUnlock(static_cast<int>(kind));
             break;
         }
+        // The roll button comes after the first win (its tutorial shows it where there is one).
+        if (!shell->laterScreens.startLevelTutorial && shell->rollCardBtn) shell->rollCardBtn->gameObject().SetActive(true);
         if (levelPlay == 2 && controller->activeTutorial.size() > 1 && controller->activeTutorial[1] == 0) {
             if (shell->laterScreens.startLevelTutorial) shell->laterScreens.startLevelTutorial(levelPlay);
         } else if (levelPlay == 11 && controller->Rate() == 0) {
