@@ -126,6 +126,14 @@ protected:
 };
 
 TEST_P(ScreenLayoutTest, EveryScreenFitsEveryWindow) {
+    GameObject* root = ui_->gameObject().scene().Find("Interface");
+    ASSERT_NE(root, nullptr);
+    // The check itself: a caption far too long for its box is caught.
+    const std::string caption = ui_->levelTxt->text;
+    ui_->levelTxt->text = std::string(120, 'W');
+    EXPECT_FALSE(OverflowingLabels(*root).empty());
+    ui_->levelTxt->text = caption;
+
     ui_->ShowGoldAdsAdd(18900);
     Check("arrange");
 
