@@ -83,6 +83,7 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
     std::unique_ptr<WindowSession> window = WindowSession::Open(message);
     if (!window) {
         err << message << '\n';
+        if (steps) err << "play: to play the script without a window add --headless\n";
         return 1;
     }
     window->Paint(LoadingScreen::kBackdrop);
