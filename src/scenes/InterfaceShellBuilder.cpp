@@ -41,13 +41,14 @@ GameObject* BuildLevelBoxTemplate(InterfaceBuild& build) {
     GameObject* box = build.scene.CreateTemplate("LevelChildUI");
     auto* rect = box->AddComponent<RectTransform>();
     rect->sizeDelta = Vector2(size, size);
-    RectTransform* glow = InterfaceWidgets::Box("Glow", *rect, kCentre, Vector2(), Vector2(size, size) * 1.45f);
-    w.Picture(*glow, "level_glow", w.Get("level_glow") ? Color::white() : Color::clear())->raycastTarget = false;
+    RectTransform* glow = InterfaceWidgets::Box("glowObj", *rect, kCentre, Vector2(), Vector2(size, size) * 1.3f);
+    w.Picture(*glow, "level_glow", w.Get("level_glow") ? Color::white() : w.layout().colors.gold.WithAlpha(0.3f))
+        ->raycastTarget = false;
     RectTransform* tile = InterfaceWidgets::Stretch("Tile", *rect);
     Image* lvImg = w.Picture(*tile, "level_box", Color::white());
     lvImg->raycastTarget = false;
     Text* lvTxt = w.Label("lvTxt", *rect, kCentre, Vector2(0, 4), Vector2(size - 12, size - 20), 56);
-    Image* tick = w.Icon("Tick", *rect, "tick", Vector2(1, 0), Vector2(-10, 10), size * 0.42f, Color::clear());
+    Image* tick = w.Icon("tickObj", *rect, "tick", Vector2(1, 0), Vector2(-10, 10), size * 0.42f, Color::clear());
     auto* child = box->AddComponent<LevelChildUI>();
     child->lvImg = lvImg;
     child->lvTxt = lvTxt;

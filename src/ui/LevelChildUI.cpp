@@ -10,6 +10,13 @@
 
 namespace sf {
 
+void LevelChildUI::NameForSlot(int slot) {
+    const std::string k = std::to_string(slot);
+    if (lvTxt) lvTxt->gameObject().name = "lvTxt" + k;
+    if (glowObj) glowObj->name = "glowObj" + k;
+    if (tickObj) tickObj->name = "tickObj" + k;
+}
+
 void LevelChildUI::SetLevelText(int lv) {
     if (lvTxt) lvTxt->text = std::to_string(lv);
 }

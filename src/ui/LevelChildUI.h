@@ -24,6 +24,9 @@ public:
     GameObject* tickObj = nullptr;
     GameObject* glowObj = nullptr;
 
+    // Names its parts after its slot in the strip (lvTxt0, glowObj0, tickObj0, ...), so a script
+    // can tell the boxes apart.
+    void NameForSlot(int slot);
     void SetLevelText(int lv);
     // Stores the state and tints the tile with the state's colour.
     void SetState(enum eStateLevelUI state, const std::array<Color, 3>& stateLevel);

@@ -141,6 +141,7 @@ void UIManager::SpawnLevelCampaign() {
             copy->transform().localScale = Vector3(1, 1, 1);
             box = copy->GetComponent<LevelChildUI>();
             if (!box) continue;
+            box->NameForSlot(k);
         }
         const int lv = first + k;
         box->SetLevelText(lv);
