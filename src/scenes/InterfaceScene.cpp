@@ -1,5 +1,6 @@
 #include "scenes/InterfaceScene.h"
 
+#include <chrono>
 #include <utility>
 
 #include "battle/Manager.h"
@@ -132,6 +133,7 @@ void InterfaceScene::SetContent(Content content) {
 
 UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manager,
                                  const std::filesystem::path& assetRoot) {
+    const auto started = std::chrono::steady_clock::now();
     const Content& content = ContentFor(assetRoot);
     const SpriteLookup sprites = InterfaceSprites();
     InterfaceWidgets widgets(content.layout, sprites);
@@ -164,6 +166,8 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     PlugIntoBattle(manager, *ui, *language);
     texts->SetActive(true);
     shell->SetActive(true);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    Log::Info("squadforge: interface built in " + std::to_string(static_cast<int>(took.count() + 0.5)) + " ms");
     return ui;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyInput.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -25,6 +26,7 @@
 #include "ui/EconomyUI.h"
 #include "ui/LevelChildUI.h"
 #include "ui/NoticeUI.h"
+#include "ui/PauseGameUI.h"
 #include "units/CameraManager.h"
 #include "units/Character.h"
 
@@ -109,6 +111,15 @@ void UIManager::UnlockNoticeAt(int levelPlay) {
         const bool shown = kind < controller->activeUnlockSoldier.size() && controller->activeUnlockSoldier[kind] != 0;
         if (!shown && laterScreens.openUnlock) laterScreens.openUnlock(static_cast<int>(kind));
         return;
+    }
+}
+
+void UIManager::Update() {
+    if (!KeyInput::GetKeyDown("Escape") || !pausePanel) return;
+    if (pausePanel->activeSelf()) {
+        if (PauseGameUI* pause = PauseGameUI::Instance()) pause->OnResumePressed();
+    } else if (Manager::instance && Manager::instance->isFighting) {
+        OnPausePressed();
     }
 }
 

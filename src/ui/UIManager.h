@@ -188,6 +188,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // The back key pauses a battle, and resumes it on the pause screen.
+    void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
 

@@ -125,6 +125,11 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
     Shots(script, "pause");
     script.push_back({{"op", "tap"}, {"on", "PauseGameUI.OnResumePressed"}});
     script.push_back({{"op", "dump"}, {"out", At("resumed.json")}});
+    // The back key pauses a battle and resumes it.
+    script.push_back({{"op", "key"}, {"name", "Escape"}});
+    script.push_back({{"op", "dump"}, {"out", At("backPaused.json")}});
+    script.push_back({{"op", "key"}, {"name", "Escape"}});
+    script.push_back({{"op", "dump"}, {"out", At("backResumed.json")}});
     Shots(script, "battle");
     script.push_back({{"op", "waitFor"}, {"visible", "losePanel"}, {"seconds", 180}});
     script.push_back({{"op", "wait"}, {"seconds", 0.5}});
@@ -156,6 +161,8 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
     EXPECT_TRUE(Shows(paused, "pausePanel"));
     EXPECT_EQ(Dump("resumed.json")["timeScale"], 1.5);
     EXPECT_FALSE(Shows(Dump("resumed.json"), "pausePanel"));
+    EXPECT_EQ(Dump("backPaused.json")["timeScale"], 0.0);
+    EXPECT_EQ(Dump("backResumed.json")["timeScale"], 1.5);
 
     const Json lose = Dump("lose.json");
     const int reward = std::stoi(TextOf(lose, "LoseGameUI.goldRewardTxt"));
