@@ -138,6 +138,7 @@ void BuildPausePanel(InterfaceBuild& build) {
     RectTransform* popup = w.Panel("Popup", *panel, kCentre, Vector2(), size);
     w.Icon("PauseIcon", *popup, "pause", kCentre, Vector2(0, size.y * 0.18f), 200, c.secondary);
     auto* screen = panel->gameObject().AddComponent<PauseGameUI>();
+    screen->popup = &popup->transform();
     auto resume = w.MakeButton("PauseGameUI.OnResumePressed", *popup, kCentre, Vector2(0, -size.y * 0.22f),
                                Vector2(420, 170), "btn_green", c.primary, c.primaryEdge,
                                [screen] { screen->OnResumePressed(); });

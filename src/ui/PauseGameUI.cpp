@@ -2,7 +2,10 @@
 
 #include "battle/Manager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/TweenManager.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "ui/UIManager.h"
@@ -19,6 +22,16 @@ PauseGameUI* PauseGameUI::Instance() {
 
 void PauseGameUI::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void PauseGameUI::RemapReferences(const CloneMap& map) {
+    popup = map.Map(popup);
+}
+
+void PauseGameUI::OnEnable() {
+    if (!popup) return;
+    popup->localScale = Vector3(0, 0, 0);
+    TweenManager::Instance().Scale(*popup, 1.f, kPopSeconds).SetEase(Ease::OutBack).SetUpdate(true);
 }
 
 void PauseGameUI::OnResumePressed() {

@@ -12,10 +12,18 @@ public:
     // The cached screen, else the one on UIManager's pausePanel.
     static PauseGameUI* Instance();
 
+    static constexpr float kPopSeconds = 0.25f;
+
+    // The body that pops in, on unscaled time (the game stands still behind it).
+    Transform* popup = nullptr;
+
     // Time and music go on; the panel closes.
     void OnResumePressed();
 
+    void RemapReferences(const CloneMap& map) override;
+
 protected:
+    void OnEnable() override;
     void OnDestroy() override;
 };
 

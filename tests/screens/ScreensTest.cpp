@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "presentation/LanguageManager.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "services/AdvertProvider.h"
@@ -225,6 +226,31 @@ TEST_F(ScreensTest, NewSaveWinsPaysAndMovesToTheNextLevel) {
     EXPECT_EQ(ui_->levelChildUIs.at(1)->eStateLevelUI, eStateLevelUI::Playing);
     EXPECT_EQ(ui_->levelChildUIs.at(0)->eStateLevelUI, eStateLevelUI::Complete);
     EXPECT_FALSE(manager_->isEndGame);
+}
+
+TEST_F(ScreensTest, EveryLabelOfTheScreensIsWordedInThePlayersLanguage) {
+    Load(4);
+    controller().SetLanguage(2);
+    LanguageManager::instance->SetText();
+    StepSeconds(0.25f);
+    const ContentLanguage& german = LanguageManager::instance->scriptableLanguage->listLanguages[2].contentLanguages;
+    const LanguageManager& texts = *LanguageManager::instance;
+    struct Case {
+        Text* label;
+        std::string expected;
+    };
+    for (const Case& c : {Case{texts.fight, german.fight}, Case{texts.barrackBtn, german.barrack},
+                          Case{texts.rollCard, german.rollCard}, Case{texts.troopGuideHome, german.troopGuide},
+                          Case{texts.reward, german.reward}, Case{texts.rewardLose, german.reward},
+                          Case{texts.nextWin, german.next}, Case{texts.nextLose, german.next},
+                          Case{texts.rematch, german.rematch}, Case{texts.power, "x3 " + german.power},
+                          Case{texts.okBtnNotification, german.ok}}) {
+        ASSERT_NE(c.label, nullptr) << c.expected;
+        EXPECT_EQ(c.label->text, c.expected);
+    }
+    // A caption already shown keeps its word until the next level is prepared.
+    manager_->OnPreStart();
+    EXPECT_EQ(ui_->levelTxt->text, german.level + " 4");
 }
 
 }  // namespace
