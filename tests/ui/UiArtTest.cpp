@@ -161,7 +161,7 @@ TEST(UiArtAssets, EveryShippedDrawingParsesAndTheScreensNamesExist) {
             auto sprite = art.Get(name);
             const Bitmap& b = *sprite->texture;
             bool opaque = false;
-            for (std::size_t i = 3; i < b.rgba.size() && !opaque; i += 4) opaque = b.rgba[i] > 200;
+            for (std::size_t i = 3; i < b.rgba.size() && !opaque; i += 4) opaque = b.rgba[i] > 150;  // the disabled button is 70 %
             EXPECT_TRUE(opaque || name == "shadow" || name == "level_glow" || name == "ring_track") << name;
         }
     }
