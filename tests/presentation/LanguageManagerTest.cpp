@@ -119,8 +119,8 @@ protected:
         m->scriptableLanguage = &texts;
         if (withLabels) {
             for (const LabelTarget& t : kLabels) {
-                (m->*t.label) = UiSystem::CreateObject(t.name, root->GetComponent<RectTransform>())
-                                    ->AddComponent<Text>();
+                (m->*t.label) =
+                    UiSystem::CreateObject(t.name, root->GetComponent<RectTransform>())->AddComponent<Text>();
             }
         }
         return m;
@@ -185,6 +185,17 @@ TEST_F(LanguageManagerTest, ASavedLanguageOutsideTheListReadsClamped) {
         EXPECT_EQ(controller.Language(), saved < 0 ? 0 : 2) << saved;
         m->SetText();
         EXPECT_EQ(m->level, expected) << saved;
+    }
+}
+
+TEST_F(LanguageManagerTest, ACopyWritesIntoItsOwnLabels) {
+    LanguageManager* original = NewManager(true);
+    LanguageManager* copy = engine.Instantiate(original->gameObject())->GetComponent<LanguageManager>();
+    for (const LabelTarget& t : kLabels) {
+        Text* label = copy->*t.label;
+        ASSERT_NE(label, nullptr) << t.name;
+        EXPECT_NE(label, original->*t.label) << t.name;
+        EXPECT_EQ(&label->transform().parent()->gameObject(), &copy->gameObject()) << t.name;
     }
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Json.h"
-#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Utf8.h"
 
 namespace sf {
@@ -19,7 +19,9 @@ namespace {
 
 const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
 
-Json ShippedJson() { return *ReadJsonFile(kAssets / LanguageDataLoader::kLanguageFile); }
+Json ShippedJson() {
+    return *ReadJsonFile(kAssets / LanguageDataLoader::kLanguageFile);
+}
 
 std::vector<std::string> Lines(const std::vector<DataError>& errors) {
     std::vector<std::string> lines;
@@ -81,8 +83,12 @@ const std::set<std::pair<TypeLanguage, std::string>> kSameAsEnglish = {
     {TypeLanguage::German, "shop"},  // "Shop" is what German games write
 };
 
-bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
-bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool IsCyrillic(char32_t c) {
+    return c >= 0x400 && c <= 0x4FF;
+}
+bool IsLatinLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
 
 TEST(LanguageData, EveryTextIsTranslatedAndDrawableWithTheShippedFonts) {
     std::vector<DataError> errors;
@@ -105,7 +111,8 @@ TEST(LanguageData, EveryTextIsTranslatedAndDrawableWithTheShippedFonts) {
                 EXPECT_FALSE(std::any_of(cps.begin(), cps.end(), IsLatinLetter)) << field.key << ": " << text;
             }
             for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
-                for (char32_t c : cps) EXPECT_TRUE(FontLibrary::Get(style)->HasGlyph(c)) << field.key << ": " << text;
+                for (char32_t c : cps)
+                    EXPECT_TRUE(FontLibrary::Get(style)->HasGlyph(c)) << field.key << ": " << text;
             }
         }
         // The bubbles name the levels the buttons unlock at.
