@@ -1,6 +1,7 @@
 #include "ui/UIEffect.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Selectable.h"
 #include "presentation/SoundAndAudioManager.h"
 
 namespace sf {
@@ -25,6 +26,8 @@ void UIEffect::OnPointUpBtn(Transform* tf) {
 }
 
 void UIEffectButton::OnPointerDown(PointerEventData&) {
+    // A greyed-out button gives no feel, as it gives no click.
+    if (auto* selectable = GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) return;
     if (pressed) return;
     pressed = true;
     if (UIEffect* effect = UIEffect::instance) {
