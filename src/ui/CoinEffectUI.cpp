@@ -62,13 +62,15 @@ void CoinEffectUI::OnDisable() {
         // Coins frozen mid-air would show again with the flight; they go back to the pool.
         const std::vector<Transform*> coins = coinParent->children();
         for (Transform* coin : coins) {
-            if (ObjectPool::Instance().IsSpawned(coin->gameObject())) ObjectPool::Instance().Recycle(coin->gameObject());
+            if (ObjectPool::Instance().IsSpawned(coin->gameObject()))
+                ObjectPool::Instance().Recycle(coin->gameObject());
         }
     }
     if (std::exchange(flights, 0) == 0) return;
     Pay(std::exchange(pendingGold, 0), false);
     EconomyUI* economy = EconomyUI::Instance();
-    if (economy != nullptr && GameController::instance != nullptr) economy->SetGoldTxt(GameController::instance->Gold());
+    if (economy != nullptr && GameController::instance != nullptr)
+        economy->SetGoldTxt(GameController::instance->Gold());
 }
 
 void CoinEffectUI::Pay(int gold, bool isSound) {
@@ -95,7 +97,9 @@ Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold, bool paid) {
     // Waits fall due on a schedule from the call, so the gold comes 1.0 s later at any frame rate
     // instead of each short wait rounding up to whole frames.
     const float start = Time::time();
-    auto until = [start](float due) { return WaitUntil{[start, due] { return Time::time() - start + 1e-4f >= due; }}; };
+    auto until = [start](float due) {
+        return WaitUntil{[start, due] { return Time::time() - start + 1e-4f >= due; }};
+    };
     std::vector<JumpObject*> coins;
     float unit = UnitPixels();
     if (prefabCoinUi != nullptr && coinParent != nullptr && botLeft != nullptr && topRight != nullptr) {
@@ -113,8 +117,9 @@ Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold, bool paid) {
             JumpObject::Place(tf, origin);
             tf.localScale = Vector3::zero();
             float seconds = 0.5f * Vector3::Distance(origin, point) / unit;
-            tweens.To([&tf] { return JumpObject::PositionOf(tf); },
-                      [&tf](Vector3 p) { JumpObject::Place(tf, p); }, point, seconds)
+            tweens
+                .To([&tf] { return JumpObject::PositionOf(tf); },
+                    [&tf](Vector3 p) { JumpObject::Place(tf, p); }, point, seconds)
                 .SetEase(Ease::Linear)
                 .SetTarget(&tf)
                 .SetLink(*coin);
@@ -132,7 +137,8 @@ Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold, bool paid) {
             TweenManager::Instance().KillTweensOf(&tf);
             Vector3 from = JumpObject::PositionOf(tf);
             Vector3 to = JumpObject::PositionOf(*target);
-            coin->Jump(to, from.x - JumpObject::PositionOf(*coinParent).x, 0.1f * Vector3::Distance(from, to) / unit);
+            coin->Jump(to, from.x - JumpObject::PositionOf(*coinParent).x,
+                       0.1f * Vector3::Distance(from, to) / unit);
         }
         co_await until(kScatterWait + kJumpGap * static_cast<float>(i + 1));
     }

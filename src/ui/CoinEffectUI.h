@@ -21,9 +21,9 @@ public:
 
     Transform* botLeft = nullptr;  // corners of the scatter rectangle (world x and y)
     Transform* topRight = nullptr;
-    Transform* coinParent = nullptr;        // container of the flying coins
-    Transform* target = nullptr;            // where the coins land (the display's coin icon)
-    GameObject* prefabCoinUi = nullptr;     // one interface coin, carrying JumpObject
+    Transform* coinParent = nullptr;     // container of the flying coins
+    Transform* target = nullptr;         // where the coins land (the display's coin icon)
+    GameObject* prefabCoinUi = nullptr;  // one interface coin, carrying JumpObject
     // Screen pixels per unit of distance in the flight times (0.5 s per unit to scatter, 0.1 s per
     // unit to jump); 0 takes a fifth of the root canvas height, so the flight lasts as long at any
     // window size and the coins have settled when they jump and landed when the gold is added.

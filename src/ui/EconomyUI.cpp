@@ -84,7 +84,8 @@ void EconomyUI::Announce(int goldAdd, bool isSound) {
     }
     if (goldAdd > 0 && onGoldGained) onGoldGained();
     if (isSound) {
-        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->goldAdd, 1);
+        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+            sound->PlayAudioEffect(sound->goldAdd, 1);
     }
 }
 
@@ -124,7 +125,8 @@ void EconomyUI::SetGoldTxt(int gold) {
 }
 
 void EconomyUI::PressedAddGold() {
-    if (NoticeUI* notice = NoticeUI::Instance()) notice->OnStartNotice("Shop comming soon", eTypeNotice::None);
+    if (NoticeUI* notice = NoticeUI::Instance())
+        notice->OnStartNotice("Shop comming soon", eTypeNotice::None);
 }
 
 }  // namespace sf

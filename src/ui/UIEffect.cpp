@@ -17,7 +17,8 @@ void UIEffect::OnDestroy() {
 }
 
 void UIEffect::OnPointDownBtn(Transform* tf) {
-    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->clickBtn, 1);
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayAudioEffect(sound->clickBtn, 1);
     if (tf != nullptr) tf->localScale *= kPressScale;
 }
 

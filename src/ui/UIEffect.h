@@ -25,7 +25,9 @@ protected:
 // Added next to a Button: gives it the press feel through UIEffect on pointer down and up, unless
 // the button is not interactable. A release only undoes a press it saw, so the scale always comes
 // back.
-class UIEffectButton : public ComponentOf<UIEffectButton>, public IPointerDownHandler, public IPointerUpHandler {
+class UIEffectButton : public ComponentOf<UIEffectButton>,
+                       public IPointerDownHandler,
+                       public IPointerUpHandler {
 public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
