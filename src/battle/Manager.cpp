@@ -540,13 +540,15 @@ void Manager::VibrateTransform(Transform* tf, float timeVibrate, float maxAngle)
 }
 
 Coroutine Manager::CoroutineVibrateTransform(Transform* tf, float timeVibrate, float maxAngle) {
+    // About the model's own rest pose: whatever way it was built, it shakes upright.
+    const Quaternion rest = tf->localRotation;
     float t = timeVibrate - Time::deltaTime();
     while (t > 0) {
-        tf->SetEulerAngles(Vector3(-90, 180, Random::Range(-0.75f * maxAngle, 0.75f * maxAngle)));
+        tf->localRotation = rest * Quaternion::Euler(0, 0, Random::Range(-0.75f * maxAngle, 0.75f * maxAngle));
         t -= 2 * Time::deltaTime();
         co_await WaitForEndOfFrame{};
     }
-    tf->SetEulerAngles(Vector3(-90, 180, 0));
+    tf->localRotation = rest;
 }
 
 void Manager::RecycleCharacter() {

@@ -21,11 +21,13 @@ void DefenseCharacter::AddToList() {
     if (manager == nullptr) return;
     manager->legion2.defenseTroops.push_back(this);
     manager->legion2.troop.push_back(this);
+    inRoster = true;
 }
 
 void DefenseCharacter::RemoveFromList() {
     Manager* manager = Manager::instance;
     if (manager == nullptr) return;
+    inRoster = false;
     auto& defenders = manager->legion2.defenseTroops;
     if (auto it = std::find(defenders.begin(), defenders.end(), this); it != defenders.end())
         defenders.erase(it);
@@ -61,8 +63,7 @@ void DefenseCharacter::SetTarget(bool) {
 
 void DefenseCharacter::Move() {
     sf::CharacterInfo* info = CharacterInfo();
-    if (Target == nullptr || Target->CharacterInfo()->IsDie ||
-        Target->CharacterInfo()->TypePlayer == info->TypePlayer) {
+    if (Target == nullptr || !Target->IsLiveEnemyOf(info->TypePlayer)) {
         SetTarget(false);
         return;
     }

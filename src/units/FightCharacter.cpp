@@ -36,9 +36,14 @@ void SwitchBody(RVOAgentMovement* agent, bool on) {
     if (&body->gameObject() != &agent->gameObject()) body->gameObject().SetActive(on);
 }
 
-Character* RandomMember(const std::vector<Character*>& list) {
-    if (list.empty()) return nullptr;
-    std::vector<Character*> candidates = list;
+template <class Pick>
+Character* RandomOf(const std::vector<Character*>& list, Pick canTarget) {
+    std::vector<Character*> candidates;
+    candidates.reserve(list.size());
+    for (Character* unit : list) {
+        if (canTarget(*unit)) candidates.push_back(unit);
+    }
+    if (candidates.empty()) return nullptr;
     GamePlayProcess::Shuffle(candidates);
     return candidates.front();
 }
@@ -82,15 +87,21 @@ void FightCharacter::OnStart() {
     info->StateCharacter = StateCharacter::Move;
 }
 
+bool FightCharacter::CanTarget(Character&) const {
+    return true;
+}
+
 Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
     Legion* enemy = EnemyLegion();
     if (enemy == nullptr) return nullptr;
+    auto can = [this](Character& unit) { return CanTarget(unit); };
     switch (typePriorityAttack) {
         case TypePriorityAttack::Nearest: {
             const Vector3 here = transform().position();
             Character* best = nullptr;
             float bestDistance = 0;
             for (Character* unit : enemy->troop) {
+                if (!CanTarget(*unit)) continue;
                 const float d = Vector3::Distance(here, unit->transform().position());
                 if (best == nullptr || d < bestDistance) {
                     best = unit;
@@ -102,33 +113,34 @@ Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
         case TypePriorityAttack::LeastHealth: {
             Character* best = nullptr;
             for (Character* unit : enemy->troop) {
+                if (!CanTarget(*unit)) continue;
                 if (best == nullptr || unit->CharacterInfo()->CurHp() < best->CharacterInfo()->CurHp())
                     best = unit;
             }
             return best;
         }
         case TypePriorityAttack::Ranged:
-            return RandomMember(enemy->ranged);
+            return RandomOf(enemy->ranged, can);
         case TypePriorityAttack::Melee:
-            return RandomMember(enemy->melee);
+            return RandomOf(enemy->melee, can);
         case TypePriorityAttack::RangedSpread:
-            return RandomMember(enemy->rangedSpread);
+            return RandomOf(enemy->rangedSpread, can);
         case TypePriorityAttack::MeleeSpread:
-            return RandomMember(enemy->meleeSpread);
+            return RandomOf(enemy->meleeSpread, can);
         case TypePriorityAttack::Spread:
-            return RandomMember(enemy->spread);
+            return RandomOf(enemy->spread, can);
         case TypePriorityAttack::Priest:
-            return RandomMember(enemy->priest);
+            return RandomOf(enemy->priest, can);
         case TypePriorityAttack::Random:
-            return RandomMember(enemy->troop);
+            return RandomOf(enemy->troop, can);
         case TypePriorityAttack::MeleeInfantry:
-            return RandomMember(enemy->meleeInfantry);
+            return RandomOf(enemy->meleeInfantry, can);
         case TypePriorityAttack::RangedInfantry:
-            return RandomMember(enemy->rangedInfantry);
+            return RandomOf(enemy->rangedInfantry, can);
         case TypePriorityAttack::MeleeCavalry:
-            return RandomMember(enemy->meleeCavalry);
+            return RandomOf(enemy->meleeCavalry, can);
         case TypePriorityAttack::RangedCavalry:
-            return RandomMember(enemy->rangedCavalry);
+            return RandomOf(enemy->rangedCavalry, can);
     }
     return nullptr;
 }
@@ -148,7 +160,7 @@ void FightCharacter::SetTarget(bool isStartGame) {
         if (info->Range > 0 && !enemy->defenseTroops.empty()) {
             GamePlayProcess::Shuffle(enemy->defenseTroops);
             for (DefenseCharacter* defender : enemy->defenseTroops) {
-                if (defender->CharacterInfo()->IsDie) continue;
+                if (defender->CharacterInfo()->IsDie || !CanTarget(*defender)) continue;
                 Target = defender;
                 if (agent != nullptr) agent->SetTarget(defender->transform().position(), isStartGame);
                 return;
@@ -238,8 +250,8 @@ void FightCharacter::Move() {
                 Walk(aim);
             }
         }
-    } else if (Target->CharacterInfo()->IsDie || Target->CharacterInfo()->TypePlayer == info->TypePlayer) {
-        // Dead, or converted to our side by a priest.
+    } else if (!Target->IsLiveEnemyOf(info->TypePlayer)) {
+        // Dead, converted to our side by a priest, or gone from the rosters or the field.
         Target = nullptr;
         SetTarget(false);
     } else {

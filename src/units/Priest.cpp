@@ -6,6 +6,10 @@
 
 namespace sf {
 
+bool Priest::CanTarget(Character& unit) const {
+    return dynamic_cast<FightCharacter*>(&unit) != nullptr;
+}
+
 void Priest::Attack() {
     Character::Attack();
     sf::CharacterInfo* info = CharacterInfo();
@@ -34,6 +38,8 @@ void Priest::Attack() {
             target->SetTypeCharacter(info->TypePlayer);
             Target->AddToList();
             Target = nullptr;
+        } else if (soldier == nullptr) {
+            Target = nullptr;  // picks a soldier on its next step
         }
     }
     SetState(StateCharacter::Move, false);

@@ -44,8 +44,13 @@ int Tower::DefenderSlot(int i, int n) {
     return i % 2 == 0 ? half + 1 : -half - 1;
 }
 
+void Tower::Awake() {
+    if (model != nullptr) modelRest_ = model->localRotation;
+}
+
 void Tower::OnPrestart() {
     isBreak = false;
+    if (model != nullptr) model->localRotation = modelRest_;
     const DataLevel* record = CharacterInfo::CampaignLevelRecord();
     const GameController* gc = GameController::instance;
     if (record == nullptr || gc == nullptr) return;

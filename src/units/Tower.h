@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace sf {
@@ -40,7 +41,12 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 protected:
+    void Awake() override;
     void Update() override;
+
+private:
+    // The model's pose as built; a shake cut short by a clean-up must not leave it tilted.
+    Quaternion modelRest_ = Quaternion::identity();
 };
 
 }  // namespace sf

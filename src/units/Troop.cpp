@@ -47,6 +47,7 @@ void Troop::AddToList() {
     if (Manager::instance == nullptr) return;
     Legion& legion = *OwnLegion();
     legion.troop.push_back(this);
+    inRoster = true;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);
     for (int i = 0; i < n; ++i) lists[i]->push_back(this);
@@ -56,6 +57,7 @@ void Troop::RemoveFromList() {
     if (Manager::instance == nullptr) return;
     Legion& legion = *OwnLegion();
     EraseFirst(legion.troop, this);
+    inRoster = false;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);
     for (int i = 0; i < n; ++i) EraseFirst(*lists[i], this);

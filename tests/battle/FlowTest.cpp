@@ -56,6 +56,8 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
     GameObject* holder = engine.activeScene().CreateGameObject("Manager");
     auto* manager = holder->AddComponent<Manager>();
     Transform& model = engine.activeScene().CreateGameObject("Model")->transform();
+    const Quaternion rest = Quaternion::Euler(0, 30, 0);  // however the model was built
+    model.localRotation = rest;
     engine.Step(1.f / 60);
     manager->VibrateTransform(&model, 5, 0.5f);
     float shaking = 0;
@@ -64,12 +66,12 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
         engine.Step(1.f / 60);
         shaking += 1.f / 60;
         // Turned about the model's own axis only, so the angle to the rest pose is |z|.
-        widest = std::max(widest, Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)));
+        widest = std::max(widest, Quaternion::Angle(model.rotation(), rest));
     }
     EXPECT_NEAR(shaking, 2.5f, 0.05f);
     EXPECT_LE(widest, 0.375f + 1e-3f);
     EXPECT_GT(widest, 0);
-    EXPECT_NEAR(Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)), 0, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(model.rotation(), rest), 0, 0.01f);
 }
 
 class FlowTest : public BattleFixture {

@@ -130,5 +130,31 @@ TEST_F(TroopKindsTest, AWizardSummonsOnlyAtUnits) {
     EXPECT_EQ(manager->weapon.size(), 1u);
 }
 
+// Defenders never change sides: a priest neither picks one (the ranged shortcut, Nearest) nor
+// stays on one it was left aiming at; it takes a soldier instead.
+TEST_F(TroopKindsTest, APriestPassesTowerDefendersByForASoldier) {
+    auto* priest = Unit<Priest>(TypePlayer::Player1, {0, 0, 0}, Role::Priest);
+    Info(priest).priorityAttacks = {{TypePriorityAttack::Nearest, 1}};
+    GameObject* d = scene().CreateGameObject("Defender");
+    d->AddComponent<CharacterInfo>();
+    d->AddComponent<CharacterAnimation>();
+    auto* defender = d->AddComponent<DefenseCharacter>();
+    defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player2);
+    defender->CharacterInfo()->OnStart(1, 100, 5, 0, 1, 10, 0, 0, false);
+    d->transform().SetPosition({0, 0, 1});
+    defender->AddToList();
+    MeleeTroop* enemy = Soldier(TypePlayer::Player2, {0, 0, 5});
+
+    priest->OnStart();
+    EXPECT_EQ(priest->Target, enemy);
+
+    priest->Target = defender;
+    priest->Attack();
+    EXPECT_EQ(Info(defender).TypePlayer, TypePlayer::Player2);
+    EXPECT_EQ(priest->Target, nullptr);
+    priest->Move();
+    EXPECT_EQ(priest->Target, enemy);
+}
+
 }  // namespace
 }  // namespace sf::test
