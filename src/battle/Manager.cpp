@@ -22,6 +22,7 @@
 #include "units/Character.h"
 #include "units/DefenseCharacter.h"
 #include "units/FightCharacter.h"
+#include "units/Priest.h"
 #include "units/Tower.h"
 #include "units/WatchTower.h"
 
@@ -102,6 +103,7 @@ void Manager::AddAmountUserAuto() {
 
 void Manager::OnPreStart() {
     timeStartLevel = 0;
+    playerStalled_ = false;
     power1 = power2 = 0;
     bonusDamageUser = bonusDamageEnemy = 0;
     needUpgradeGraph = false;
@@ -421,6 +423,33 @@ void Manager::Update() {
     if (!tower) {
         for (size_t i = 0; i < legion2.troop.size(); ++i) legion2.troop[i]->Move();
     }
+    EndAStalledBattle();
+}
+
+bool Manager::CanAct(const Legion& side, const Legion& other, bool behindTower) {
+    for (Character* unit : side.troop) {
+        // Defenders shoot whoever comes; soldiers strike soldiers, defenders and defences alike.
+        auto* fighter = dynamic_cast<Priest*>(unit);
+        if (fighter == nullptr) return true;
+        for (Character* enemy : other.troop) {
+            // Soldiers waiting behind a standing tower are out of everyone's reach.
+            if (behindTower && dynamic_cast<FightCharacter*>(enemy) != nullptr) continue;
+            if (fighter->CanTarget(*enemy)) return true;
+        }
+    }
+    return false;
+}
+
+void Manager::EndAStalledBattle() {
+    if (!isFighting || isEndGame || legion1.troop.empty() || legion2.troop.empty()) return;
+    // Priests facing only tower defenders could stand for ever: the side that can do nothing more
+    // to the other has lost.
+    if (!CanAct(legion1, legion2, tower != nullptr)) {
+        playerStalled_ = true;
+        OnEndGame();
+    } else if (!CanAct(legion2, legion1, false)) {
+        OnEndGame();
+    }
 }
 
 float Manager::Power(const Legion& legion) {
@@ -490,12 +519,12 @@ void Manager::OnEndGame() {
 
 Coroutine Manager::CoroutineEndgame() {
     co_await WaitForSeconds{0.1f};
-    const bool lostAtTheEnd = legion1.troop.empty();
+    const bool lostAtTheEnd = legion1.troop.empty() || playerStalled_;
     for (Character* unit : Snapshot(lostAtTheEnd ? legion2.troop : legion1.troop))
         unit->SetState(StateCharacter::Win, true);
     co_await WaitForSeconds{3};
     // A shot still in the air may have taken the last soldier meanwhile: that battle is lost.
-    const bool lost = legion1.troop.empty();
+    const bool lost = legion1.troop.empty() || playerStalled_;
     if (lost) {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->loseGame, false);

@@ -78,6 +78,10 @@ public:
     // The ceiling of the stronger side's bonus for a strength gap: the first row whose diff is
     // above the gap, else the last row. 0 for an empty table.
     static float BonusCeiling(const sf::BonusDamage& table, float gap);
+    // Whether anyone of `side` can still do something to `other`: a defender or soldier always can
+    // (shots, blows, the defences it marches on); a priest only while `other` holds a soldier in
+    // the fight, which soldiers waiting behind a standing tower (`behindTower`) are not.
+    static bool CanAct(const Legion& side, const Legion& other, bool behindTower);
     // The two rosters by side.
     Legion& LegionOf(bool isPlayer1) { return isPlayer1 ? legion1 : legion2; }
 
@@ -167,12 +171,15 @@ private:
     // The two watch towers of a watch-tower level, spawned and set up at their places.
     void RaiseWatchTowers();
     void StopBattleRoutines();
+    // Ends a battle neither side can finish: the side that can do nothing more loses.
+    void EndAStalledBattle();
     PathService* Graph() const;
 
     std::vector<bool> reportedKinds_;  // kinds whose missing unit class was logged once
     // Watch towers stood on the field since the last clean-up; their boxes stay in the path graph
     // until the strip is rescanned, even after they sank.
     bool watchTowersRaised_ = false;
+    bool playerStalled_ = false;  // the player's side could do nothing more: the battle is lost
 };
 
 }  // namespace sf

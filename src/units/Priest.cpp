@@ -37,6 +37,8 @@ void Priest::Attack() {
             manager->SetAmountEnemySolider(manager->AmountEnemySolider() - toUser);
             target->SetTypeCharacter(info->TypePlayer);
             Target->AddToList();
+            // A soldier still waiting behind its tower fights for its new side at once.
+            if (target->StateCharacter == StateCharacter::Idle && manager->isFighting) soldier->OnStart();
             Target = nullptr;
         } else if (soldier == nullptr) {
             Target = nullptr;  // picks a soldier on its next step

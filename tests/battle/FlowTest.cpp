@@ -209,5 +209,29 @@ TEST_F(FlowTest, AFallenEnemyDropsACoinThatLeavesTheFieldFiveSecondsLater) {
     EXPECT_FALSE(coin->activeInHierarchy());
 }
 
+// Battles the rules alone could never end. Priests cannot convert tower defenders nor reach the
+// soldiers waiting behind a standing tower: a side that can do nothing more to the other loses at
+// once. Wizards have no defender left to hit but break the tower itself, and win.
+TEST_F(FlowTest, ABattleNobodyCouldFinishEndsAgainstTheSideThatCanDoNothing) {
+    struct Case {
+        const char* army;
+        const char* result;
+    };
+    const Case cases[] = {{"1_8_5_24_0,2_8_5_23_0", "lose"}, {"1_9_5_24_0,2_13_5_23_0", "win"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.army);
+        Boot(10, c.army);
+        const int levelBefore = controller().LevelPlay();
+        const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 120);
+        EXPECT_EQ(outcome.result, c.result);
+        if (std::string(c.result) == "lose") {
+            EXPECT_EQ(outcome.playerLeft, outcome.playerStart);  // ended by the rule, not by losses
+            EXPECT_EQ(controller().LevelPlay(), levelBefore);
+            EXPECT_TRUE(manager().isLose);
+        }
+        runtime.reset();
+    }
+}
+
 }  // namespace
 }  // namespace sf::testing
