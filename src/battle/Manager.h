@@ -7,6 +7,7 @@
 #include "battle/Legion.h"
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
+#include "units/BattleLink.h"
 
 namespace sf {
 
@@ -84,6 +85,8 @@ public:
     static bool CanAct(const Legion& side, const Legion& other, bool behindTower);
     // The two rosters by side.
     Legion& LegionOf(bool isPlayer1) { return isPlayer1 ? legion1 : legion2; }
+    // What the units of this battle read and report through; linked while the manager lives.
+    BattleLink& Link() { return link_; }
 
     // --- Set in the scene ---
     GameObject* camObj = nullptr;
@@ -160,20 +163,22 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class BattleSetUp;
+    friend class SquadSpawner;
+    friend class TimedBonus;
+    friend class BattleEnd;
+    friend class FieldCleanUp;
+
     Coroutine CoroutineOnStart();
-    Coroutine CoroutineEndgame();
-    Coroutine CoroutineBreak();
-    Coroutine CoroutineVibrateTransform(Transform* tf, float timeVibrate, float maxAngle);
 
     GameController& Controller() const;
-    void SpawnArmy(bool isPlayer1);
     void StartUnits(Legion& legion);
-    // The two watch towers of a watch-tower level, spawned and set up at their places.
-    void RaiseWatchTowers();
     void StopBattleRoutines();
-    // Ends a battle neither side can finish: the side that can do nothing more loses.
-    void EndAStalledBattle();
     PathService* Graph() const;
+    // The callbacks units report through.
+    void LinkUnits();
+
+    BattleLink link_;
 
     std::vector<bool> reportedKinds_;  // kinds whose missing unit class was logged once
     // Watch towers stood on the field since the last clean-up; their boxes stay in the path graph

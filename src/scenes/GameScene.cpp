@@ -140,6 +140,7 @@ GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, Gam
     auto* watchTower = post->AddComponent<WatchTower>();
     watchTower->defensePrefab = defender;
     watchTower->posSpawnEnemy = layout.watchTowerDefender;
+    watchTower->defenderRow = {layout.defenderKind, layout.defenderLevel, layout.defenderRange};
     // Soldiers come at it from every side, corners included.
     const float halfDiagonal = 0.5f * std::hypot(layout.watchTowerSize.x, layout.watchTowerSize.z);
     watchTower->size = StructureRadius(layout.watchTowerRadius, halfDiagonal);
@@ -254,6 +255,7 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     AddWalkBlock(*towerObject, layout.tower.size);
     auto* tower = towerObject->AddComponent<Tower>();
     tower->defensePrefab = defender;
+    tower->defenderRow = {layout.defenderKind, layout.defenderLevel, layout.defenderRange};
     // Soldiers aim straight across it (at its z), so its half depth is what they must reach past.
     tower->size = StructureRadius(layout.towerRadius, 0.5f * layout.tower.size.z);
     // The model is under the tower so it sinks with it; the shake turns the model alone.

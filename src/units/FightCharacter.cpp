@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/engine/CloneMap.h"
@@ -17,6 +16,7 @@
 #include "state/GameController.h"
 #include "state/GamePlayProcess.h"
 #include "ui/CoinEffect.h"
+#include "units/BattleLink.h"
 #include "units/CharacterAnimation.h"
 #include "units/DefenseCharacter.h"
 #include "units/RVOAgentMovement.h"
@@ -56,15 +56,12 @@ sf::RVOAgentMovement* FightCharacter::AgentMovement() {
 }
 
 Legion* FightCharacter::OwnLegion() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return nullptr;
-    return &manager->LegionOf(CharacterInfo()->TypePlayer == TypePlayer::Player1);
+    return BattleLink::LegionOf(CharacterInfo()->TypePlayer);
 }
 
 Legion* FightCharacter::EnemyLegion() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return nullptr;
-    return &manager->LegionOf(CharacterInfo()->TypePlayer != TypePlayer::Player1);
+    const bool mine = CharacterInfo()->TypePlayer == TypePlayer::Player1;
+    return BattleLink::LegionOf(mine ? TypePlayer::Player2 : TypePlayer::Player1);
 }
 
 void FightCharacter::OnStart() {
@@ -146,14 +143,13 @@ Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
 }
 
 void FightCharacter::SetTarget(bool isStartGame) {
-    Manager* manager = Manager::instance;
     Legion* enemy = EnemyLegion();
-    if (manager == nullptr || enemy == nullptr) return;
+    if (enemy == nullptr) return;
     sf::CharacterInfo* info = CharacterInfo();
     RVOAgentMovement* agent = AgentMovement();
     if (enemy->troop.empty()) {
         SetState(StateCharacter::Win, true);
-        if (!manager->isEndGame) manager->OnEndGame();
+        BattleLink::Tell(&BattleLink::sideEmptied, info->TypePlayer);
         return;
     }
     if (info->TypePlayer == TypePlayer::Player1) {
@@ -165,8 +161,8 @@ void FightCharacter::SetTarget(bool isStartGame) {
                 if (agent != nullptr) agent->SetTarget(defender->transform().position(), isStartGame);
                 return;
             }
-        } else if (manager->tower != nullptr) {
-            Tower = manager->tower;
+        } else if (sf::Tower* tower = BattleLink::Tower(); tower != nullptr) {
+            Tower = tower;
             const Vector3 here = transform().position();
             if (agent != nullptr) {
                 agent->SetTarget({here.x, here.y, Tower->CacheTransform().position().z}, isStartGame);
@@ -177,7 +173,8 @@ void FightCharacter::SetTarget(bool isStartGame) {
     ChooseByPreferences();
     if (Target == nullptr) return;
     auto* defender = dynamic_cast<DefenseCharacter*>(Target);
-    if (defender == nullptr || manager->watchTowers.empty()) {
+    const std::vector<sf::WatchTower*>& posts = BattleLink::WatchTowers();
+    if (defender == nullptr || posts.empty()) {
         if (agent != nullptr) agent->SetTarget(Target->transform().position(), isStartGame);
         return;
     }
@@ -185,7 +182,7 @@ void FightCharacter::SetTarget(bool isStartGame) {
     sf::WatchTower* nearest = nullptr;
     float nearestDistance = 0;
     const Vector3 defenderPosition = defender->transform().position();
-    for (sf::WatchTower* post : manager->watchTowers) {
+    for (sf::WatchTower* post : posts) {
         const float d = Vector3::Distance(post->CacheTransform().position(), defenderPosition);
         if (nearest == nullptr || d < nearestDistance) {
             nearest = post;
@@ -357,8 +354,7 @@ void FightCharacter::OnTurnDone() {
 
 void FightCharacter::PlayStrikeSound() {
     const GameController* gc = GameController::instance;
-    Manager* manager = Manager::instance;
-    if (gc == nullptr || manager == nullptr) return;
+    if (gc == nullptr || BattleLink::current == nullptr) return;
     if (gc->LevelPlay() <= 10) {
         SoundAndAudioManager* sound = SoundAndAudioManager::instance;
         if (sound != nullptr && !sound->soliderUIAttack.empty()) {
@@ -368,38 +364,26 @@ void FightCharacter::PlayStrikeSound() {
         }
         return;
     }
-    if (!manager->isFirstAttack) {
-        manager->isFirstAttack = true;
-        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
-            sound->PlayBGAudioSource(sound->shortBattle, true);
-        }
-    }
+    BattleLink::Tell(&BattleLink::firstBlow);
 }
 
 void FightCharacter::Die() {
     sf::CharacterInfo* info = CharacterInfo();
     if (info->IsDie) return;
-    Manager* manager = Manager::instance;
     if (info->TypePlayer == TypePlayer::Player2) DropCoin();
     RVOAgentMovement* agent = AgentMovement();
     SwitchBody(agent, false);
     if (agent != nullptr) agent->canMove = false;
-    if (manager != nullptr) {
-        if (info->TypePlayer == TypePlayer::Player2) {
-            manager->SetAmountEnemySolider(manager->AmountEnemySolider() - 1);
-        } else {
-            manager->SetAmountUserSolider(manager->AmountUserSolider() - 1);
-        }
-    }
+    BattleLink::Tell(&BattleLink::unitDied, *this);
     Character::Die();
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayAudioEffect(sound->soliderDie);
 }
 
 void FightCharacter::DropCoin() {
-    Manager* battle = Manager::instance;
-    if (battle == nullptr || battle->prefabCoin == nullptr) return;
-    GameObject* coin = ObjectPool::Instance().Spawn(*battle->prefabCoin, battle->fxParent);
+    GameObject* prefab = BattleLink::CoinPrefab();
+    if (prefab == nullptr) return;
+    GameObject* coin = ObjectPool::Instance().Spawn(*prefab, BattleLink::FxParent());
     coin->transform().SetPosition(transform().position());
     // Drawn in this order, so a seeded battle drops the same coins.
     const float a = Random::Range(-0.75f, 0.75f);

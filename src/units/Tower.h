@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "units/DefenseCharacter.h"
 
 namespace sf {
 
@@ -30,6 +31,7 @@ public:
     Transform& CacheTransform() { return transform(); }
 
     GameObject* defensePrefab = nullptr;
+    DefenderRow defenderRow;  // the defenders' numbers
     std::vector<Vector3> posSpawns;  // content only
     float hp = 0;
     float size = 0;     // body radius in the attackers' reach

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
 
 namespace sf {
 
@@ -44,8 +43,9 @@ void EraseFirst(std::vector<Character*>& list, Character* unit) {
 }  // namespace
 
 void Troop::AddToList() {
-    if (Manager::instance == nullptr) return;
-    Legion& legion = *OwnLegion();
+    Legion* own = OwnLegion();
+    if (own == nullptr) return;
+    Legion& legion = *own;
     legion.troop.push_back(this);
     inRoster = true;
     std::vector<Character*>* lists[4];
@@ -54,8 +54,9 @@ void Troop::AddToList() {
 }
 
 void Troop::RemoveFromList() {
-    if (Manager::instance == nullptr) return;
-    Legion& legion = *OwnLegion();
+    Legion* own = OwnLegion();
+    if (own == nullptr) return;
+    Legion& legion = *own;
     EraseFirst(legion.troop, this);
     inRoster = false;
     std::vector<Character*>* lists[4];

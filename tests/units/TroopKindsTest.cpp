@@ -31,7 +31,7 @@ protected:
         info->RangeAttack = range;
         info->SetTypeCharacter(side);
         o->transform().SetPosition(at);
-        info->OnStart(0, stats.hp, stats.attack, 0, 1, 4, 2, 0, false);
+        info->OnStart(0, RowOf({.hp = stats.hp, .attack = stats.attack, .range = 4}));
         o->GetComponent<Character>()->AddToList();
     }
     GameObject* WeaponPrefab() {
@@ -90,7 +90,7 @@ TEST_F(TroopKindsTest, APriestConvertsSoldiersOnlyAndTheyLeaveTheirOldMarch) {
     d->AddComponent<CharacterAnimation>();
     auto* defender = d->AddComponent<DefenseCharacter>();
     defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player1);
-    defender->CharacterInfo()->OnStart(1, 100, 5, 0, 1, 10, 0, 0, false);
+    defender->CharacterInfo()->OnStart(1, RowOf({.id = 1, .hp = 100, .attack = 5, .range = 10, .speedMove = 0}));
     defender->AddToList();
     const auto filed = manager->legion1.defenseTroops;
     priest->Target = defender;
@@ -140,7 +140,7 @@ TEST_F(TroopKindsTest, APriestPassesTowerDefendersByForASoldier) {
     d->AddComponent<CharacterAnimation>();
     auto* defender = d->AddComponent<DefenseCharacter>();
     defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player2);
-    defender->CharacterInfo()->OnStart(1, 100, 5, 0, 1, 10, 0, 0, false);
+    defender->CharacterInfo()->OnStart(1, RowOf({.id = 1, .hp = 100, .attack = 5, .range = 10, .speedMove = 0}));
     d->transform().SetPosition({0, 0, 1});
     defender->AddToList();
     MeleeTroop* enemy = Soldier(TypePlayer::Player2, {0, 0, 5});
