@@ -27,7 +27,9 @@ void LanguageManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void LanguageManager::SetText() { StartCoroutine(CoroutineSetText()); }
+void LanguageManager::SetText() {
+    StartCoroutine(CoroutineSetText());
+}
 
 const ContentLanguage* LanguageManager::Content() const {
     if (!scriptableLanguage || !GameController::instance) return nullptr;
@@ -105,16 +107,49 @@ Coroutine LanguageManager::CoroutineSetText() {
 }
 
 void LanguageManager::RemapReferences(const CloneMap& map) {
-    for (Text** label :
-         {&barrackBtn,     &fight,           &rollCard,      &troopGuideHome, &recall,          &merge,
-          &barrackTitle,   &okBtnRollCard,   &openAgain,     &youhavegot,     &cancel,          &probability,
-          &reward,         &nextWin,         &nextLose,      &rematch,        &power,           &rewardLose,
-          &youhaveunlocked, &textUnlock,     &okBtnUnlock,   &notification,   &okBtnNotification,
-          &tutDropSoldier, &tutRollCard,     &tutMergeSoldier, &setting,      &shop,            &music,
-          &onMusic,        &offMusic,        &sound,         &onSound,        &offSound,        &language,
-          &shopTxt,        &troops,          &troopGuide,    &troopToBeFound, &nextBtn,         &prevBtn}) {
-        *label = map.Map(*label);
-    }
+    using M = LanguageManager;
+    static constexpr Text* M::*kLabels[] = {&M::barrackBtn,
+                                            &M::fight,
+                                            &M::rollCard,
+                                            &M::troopGuideHome,
+                                            &M::recall,
+                                            &M::merge,
+                                            &M::barrackTitle,
+                                            &M::okBtnRollCard,
+                                            &M::openAgain,
+                                            &M::youhavegot,
+                                            &M::cancel,
+                                            &M::probability,
+                                            &M::reward,
+                                            &M::nextWin,
+                                            &M::nextLose,
+                                            &M::rematch,
+                                            &M::power,
+                                            &M::rewardLose,
+                                            &M::youhaveunlocked,
+                                            &M::textUnlock,
+                                            &M::okBtnUnlock,
+                                            &M::notification,
+                                            &M::okBtnNotification,
+                                            &M::tutDropSoldier,
+                                            &M::tutRollCard,
+                                            &M::tutMergeSoldier,
+                                            &M::setting,
+                                            &M::shop,
+                                            &M::music,
+                                            &M::onMusic,
+                                            &M::offMusic,
+                                            &M::sound,
+                                            &M::onSound,
+                                            &M::offSound,
+                                            &M::language,
+                                            &M::shopTxt,
+                                            &M::troops,
+                                            &M::troopGuide,
+                                            &M::troopToBeFound,
+                                            &M::nextBtn,
+                                            &M::prevBtn};
+    for (Text* M::*label : kLabels) this->*label = map.Map(this->*label);
 }
 
 }  // namespace sf

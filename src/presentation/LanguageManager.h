@@ -20,8 +20,8 @@ public:
     const ScriptableObjectLanguage* scriptableLanguage = nullptr;
 
     // Read by other screens when they build a text; empty until the fill's batch that sets them.
-    std::string level;           // batch 1
-    std::string common;          // batch 2
+    std::string level;   // batch 1
+    std::string common;  // batch 2
     std::string rare;
     std::string epic;
     std::string legend;

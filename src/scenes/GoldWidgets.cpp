@@ -20,14 +20,16 @@ namespace sf {
 
 namespace {
 
-constexpr Color kGold(1.0f, 0.784f, 0.239f);         // #FFC83D
-constexpr Color kInk(0.059f, 0.082f, 0.149f);        // #0F1526, outlines
+constexpr Color kGold(1.0f, 0.784f, 0.239f);           // #FFC83D
+constexpr Color kInk(0.059f, 0.082f, 0.149f);          // #0F1526, outlines
 constexpr Color kNavy(0.118f, 0.165f, 0.290f, 0.92f);  // #1E2A4A at 92 %
-constexpr Color kGreen(0.298f, 0.769f, 0.353f);      // #4CC45A
-constexpr Color kBlue(0.227f, 0.557f, 0.902f);       // #3A8EE6
+constexpr Color kGreen(0.298f, 0.769f, 0.353f);        // #4CC45A
+constexpr Color kBlue(0.227f, 0.557f, 0.902f);         // #3A8EE6
 constexpr Color kDim(0, 0, 0, 0.5f);
 
-RectTransform* RectOf(GameObject* object) { return object->GetComponent<RectTransform>(); }
+RectTransform* RectOf(GameObject* object) {
+    return object->GetComponent<RectTransform>();
+}
 
 RectTransform* Place(GameObject* object, Vector2 anchor, Vector2 position, Vector2 size) {
     RectTransform* rect = RectOf(object);
@@ -75,8 +77,9 @@ Text* AddLabel(GameObject* object, std::string_view text, int size, Color color)
     return label;
 }
 
-Button* AddButton(RectTransform& parent, std::string name, const SpriteLookup& sprites, std::string_view sprite,
-                  Color color, Vector2 anchor, Vector2 position, Vector2 size, std::string_view label, int fontSize) {
+Button* AddButton(RectTransform& parent, std::string name, const SpriteLookup& sprites,
+                  std::string_view sprite, Color color, Vector2 anchor, Vector2 position, Vector2 size,
+                  std::string_view label, int fontSize) {
     GameObject* object = UiSystem::CreateObject(std::move(name), &parent);
     Place(object, anchor, position, size);
     AddImage(object, sprites, sprite, color);
@@ -146,8 +149,8 @@ NoticeUI* BuildNoticePanel(RectTransform& parent, const SpriteLookup& sprites, s
     mergeTutorial->SetActive(false);
 
     auto* notice = panel->AddComponent<NoticeUI>();
-    Button* ok = AddButton(*popupRect, "NoticeUI.PressedOkBtn", sprites, "btn_green", kGreen, Vector2(0.5f, 0),
-                           Vector2(0, 48), Vector2(380, 130), okLabel, 56);
+    Button* ok = AddButton(*popupRect, "NoticeUI.PressedOkBtn", sprites, "btn_green", kGreen,
+                           Vector2(0.5f, 0), Vector2(0, 48), Vector2(380, 130), okLabel, 56);
     ok->onClick.AddListener([notice] { notice->PressedOkBtn(); });
     Button* back = AddButton(*popupRect, "NoticeUI.PressedBackBtn", sprites, "btn_blue", kBlue, Vector2(1, 1),
                              Vector2(-24, -24), Vector2(120, 120), backLabel, 56);

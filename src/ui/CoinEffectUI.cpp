@@ -1,5 +1,6 @@
 #include "ui/CoinEffectUI.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/camera/Screen.h"
@@ -11,6 +12,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "state/GameController.h"
 #include "ui/EconomyUI.h"
 #include "ui/JumpObject.h"
 
@@ -35,7 +37,48 @@ void CoinEffectUI::RemapReferences(const CloneMap& map) {
 }
 
 void CoinEffectUI::SpawnCoinObj(int gold) {
-    StartCoroutine(CoroutineSpawnCoinObj(gold));
+    if (!gameObject().activeInHierarchy()) {
+        Pay(gold, true);
+        return;
+    }
+    pendingGold += gold;
+    ++flights;
+    StartCoroutine(CoroutineSpawnCoinObj(gold, false));
+}
+
+void CoinEffectUI::ShowPaidCoins(int gold) {
+    if (!gameObject().activeInHierarchy()) {
+        if (EconomyUI* economy = EconomyUI::Instance()) economy->ShowAddedGold(gold, true);
+        return;
+    }
+    ++flights;
+    StartCoroutine(CoroutineSpawnCoinObj(gold, true));
+}
+
+void CoinEffectUI::OnDisable() {
+    // Disabling only the behaviour would leave its routines running and paying twice.
+    StopAllCoroutines();
+    if (coinParent != nullptr) {
+        // Coins frozen mid-air would show again with the flight; they go back to the pool.
+        const std::vector<Transform*> coins = coinParent->children();
+        for (Transform* coin : coins) {
+            if (ObjectPool::Instance().IsSpawned(coin->gameObject()))
+                ObjectPool::Instance().Recycle(coin->gameObject());
+        }
+    }
+    if (std::exchange(flights, 0) == 0) return;
+    Pay(std::exchange(pendingGold, 0), false);
+    EconomyUI* economy = EconomyUI::Instance();
+    if (economy != nullptr && GameController::instance != nullptr)
+        economy->SetGoldTxt(GameController::instance->Gold());
+}
+
+void CoinEffectUI::Pay(int gold, bool isSound) {
+    if (EconomyUI* economy = EconomyUI::Instance()) {
+        economy->AddGold(gold, isSound);
+    } else if (GameController* game = GameController::instance) {
+        game->SetGold(game->Gold() + gold);
+    }
 }
 
 float CoinEffectUI::UnitPixels() const {
@@ -50,11 +93,13 @@ float CoinEffectUI::UnitPixels() const {
     return height > 0 ? height / 5 : 1;
 }
 
-Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold) {
+Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold, bool paid) {
     // Waits fall due on a schedule from the call, so the gold comes 1.0 s later at any frame rate
     // instead of each short wait rounding up to whole frames.
     const float start = Time::time();
-    auto until = [start](float due) { return WaitUntil{[start, due] { return Time::time() - start + 1e-4f >= due; }}; };
+    auto until = [start](float due) {
+        return WaitUntil{[start, due] { return Time::time() - start + 1e-4f >= due; }};
+    };
     std::vector<JumpObject*> coins;
     float unit = UnitPixels();
     if (prefabCoinUi != nullptr && coinParent != nullptr && botLeft != nullptr && topRight != nullptr) {
@@ -72,8 +117,9 @@ Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold) {
             JumpObject::Place(tf, origin);
             tf.localScale = Vector3::zero();
             float seconds = 0.5f * Vector3::Distance(origin, point) / unit;
-            tweens.To([&tf] { return JumpObject::PositionOf(tf); },
-                      [&tf](Vector3 p) { JumpObject::Place(tf, p); }, point, seconds)
+            tweens
+                .To([&tf] { return JumpObject::PositionOf(tf); },
+                    [&tf](Vector3 p) { JumpObject::Place(tf, p); }, point, seconds)
                 .SetEase(Ease::Linear)
                 .SetTarget(&tf)
                 .SetLink(*coin);
@@ -91,12 +137,19 @@ Coroutine CoinEffectUI::CoroutineSpawnCoinObj(int gold) {
             TweenManager::Instance().KillTweensOf(&tf);
             Vector3 from = JumpObject::PositionOf(tf);
             Vector3 to = JumpObject::PositionOf(*target);
-            coin->Jump(to, from.x - JumpObject::PositionOf(*coinParent).x, 0.1f * Vector3::Distance(from, to) / unit);
+            coin->Jump(to, from.x - JumpObject::PositionOf(*coinParent).x,
+                       0.1f * Vector3::Distance(from, to) / unit);
         }
         co_await until(kScatterWait + kJumpGap * static_cast<float>(i + 1));
     }
     co_await until(kScatterWait + kJumpGap * kCoins + kLandWait);
-    if (EconomyUI* economy = EconomyUI::Instance()) economy->AddGold(gold, true);
+    --flights;
+    if (paid) {
+        if (EconomyUI* economy = EconomyUI::Instance()) economy->ShowAddedGold(gold, true);
+    } else {
+        pendingGold -= gold;
+        Pay(gold, true);
+    }
 }
 
 }  // namespace sf

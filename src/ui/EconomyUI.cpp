@@ -17,11 +17,23 @@ namespace sf {
 EconomyUI* EconomyUI::instance = nullptr;
 std::function<GameObject*()> EconomyUI::findPanel;
 
+namespace {
+bool foundOnPanel = false;  // `instance` came from the panel, not from the first one awake
+}
+
 EconomyUI* EconomyUI::Instance() {
-    if (instance == nullptr && findPanel) {
-        if (GameObject* panel = findPanel()) instance = panel->GetComponent<EconomyUI>();
+    if (!foundOnPanel && findPanel) {
+        GameObject* panel = findPanel();
+        if (EconomyUI* onPanel = panel ? panel->GetComponent<EconomyUI>() : nullptr) {
+            instance = onPanel;
+            foundOnPanel = true;
+        }
     }
     return instance;
+}
+
+void EconomyUI::Awake() {
+    if (instance == nullptr) instance = this;
 }
 
 void EconomyUI::Start() {
@@ -29,7 +41,9 @@ void EconomyUI::Start() {
 }
 
 void EconomyUI::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    foundOnPanel = false;
 }
 
 void EconomyUI::RemapReferences(const CloneMap& map) {
@@ -38,35 +52,50 @@ void EconomyUI::RemapReferences(const CloneMap& map) {
 }
 
 void EconomyUI::AddGold(int goldAdd, bool isSound) {
-    int shown = ApplyGold(goldAdd, isSound);
-    // A routine on a hidden display would not run; the number is simply written when it shows again.
+    const int before = SaveGold(goldAdd);
+    Announce(goldAdd, isSound);
+    Count(before, goldAdd);
+}
+
+void EconomyUI::ShowAddedGold(int goldAdd, bool isSound) {
+    Announce(goldAdd, isSound);
+    const GameController* game = GameController::instance;
+    Count((game ? game->Gold() : 0) - goldAdd, goldAdd);
+}
+
+Coroutine EconomyUI::EffectGoldMoneyPanel(int goldAdd, bool isSound) {
+    const int before = SaveGold(goldAdd);
+    Announce(goldAdd, isSound);
+    co_await CountDisplay(before, goldAdd);
+}
+
+int EconomyUI::SaveGold(int goldAdd) {
+    GameController* game = GameController::instance;
+    if (game == nullptr) return 0;
+    const int before = game->Gold();
+    game->SetGold(before + goldAdd);
+    return before;
+}
+
+void EconomyUI::Announce(int goldAdd, bool isSound) {
+    if (goldAdd > 0 && effectGold != nullptr) {
+        effectGold->SetActive(true);
+        if (auto* particles = effectGold->GetComponent<ParticleSystem>()) particles->Play();
+    }
+    if (goldAdd > 0 && onGoldGained) onGoldGained();
+    if (isSound) {
+        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+            sound->PlayAudioEffect(sound->goldAdd, 1);
+    }
+}
+
+void EconomyUI::Count(int shown, int goldAdd) {
+    // A routine on a hidden display would not run; the number is written at once instead.
     if (gameObject().activeInHierarchy()) {
         StartCoroutine(CountDisplay(shown, goldAdd));
     } else if (goldAdd != 0) {
         SetGoldTxt(shown + goldAdd);
     }
-}
-
-Coroutine EconomyUI::EffectGoldMoneyPanel(int goldAdd, bool isSound) {
-    int shown = ApplyGold(goldAdd, isSound);
-    co_await CountDisplay(shown, goldAdd);
-}
-
-int EconomyUI::ApplyGold(int goldAdd, bool isSound) {
-    if (goldAdd > 0 && effectGold != nullptr) {
-        effectGold->SetActive(true);
-        if (auto* particles = effectGold->GetComponent<ParticleSystem>()) particles->Play();
-    }
-    int before = 0;
-    if (GameController* game = GameController::instance) {
-        before = game->Gold();
-        game->SetGold(before + goldAdd);
-    }
-    if (goldAdd > 0 && onGoldGained) onGoldGained();
-    if (isSound) {
-        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->goldAdd, 1);
-    }
-    return before;
 }
 
 Coroutine EconomyUI::CountDisplay(int shown, int goldAdd) {
@@ -96,7 +125,8 @@ void EconomyUI::SetGoldTxt(int gold) {
 }
 
 void EconomyUI::PressedAddGold() {
-    if (NoticeUI* notice = NoticeUI::Instance()) notice->OnStartNotice("Shop comming soon", eTypeNotice::None);
+    if (NoticeUI* notice = NoticeUI::Instance())
+        notice->OnStartNotice("Shop comming soon", eTypeNotice::None);
 }
 
 }  // namespace sf

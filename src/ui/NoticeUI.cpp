@@ -10,15 +10,29 @@ namespace sf {
 NoticeUI* NoticeUI::instance = nullptr;
 std::function<GameObject*()> NoticeUI::findPanel;
 
+namespace {
+bool foundOnPanel = false;  // `instance` came from the panel, not from the first one awake
+}
+
 NoticeUI* NoticeUI::Instance() {
-    if (instance == nullptr && findPanel) {
-        if (GameObject* panel = findPanel()) instance = panel->GetComponent<NoticeUI>();
+    if (!foundOnPanel && findPanel) {
+        GameObject* panel = findPanel();
+        if (NoticeUI* onPanel = panel ? panel->GetComponent<NoticeUI>() : nullptr) {
+            instance = onPanel;
+            foundOnPanel = true;
+        }
     }
     return instance;
 }
 
+void NoticeUI::Awake() {
+    if (instance == nullptr) instance = this;
+}
+
 void NoticeUI::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    foundOnPanel = false;
 }
 
 void NoticeUI::RemapReferences(const CloneMap& map) {

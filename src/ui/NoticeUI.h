@@ -20,8 +20,9 @@ public:
     static constexpr float kPopSeconds = 0.2f;
 
     static NoticeUI* instance;
-    // The behaviour on the shell's notice panel, looked up once through `findPanel` and cached
-    // (the scene sets findPanel to read UIManager::instance->noticePanel).
+    // The behaviour on the shell's notice panel, looked up once through `findPanel` (a lookup
+    // function the scene sets to read UIManager::instance->noticePanel) and cached; until then the
+    // first notice panel that wakes up.
     static NoticeUI* Instance();
     static std::function<GameObject*()> findPanel;
 
@@ -45,6 +46,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 protected:
+    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/UIEffect.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Selectable.h"
 #include "presentation/SoundAndAudioManager.h"
 
 namespace sf {
@@ -16,7 +17,8 @@ void UIEffect::OnDestroy() {
 }
 
 void UIEffect::OnPointDownBtn(Transform* tf) {
-    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->clickBtn, 1);
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
+        sound->PlayAudioEffect(sound->clickBtn, 1);
     if (tf != nullptr) tf->localScale *= kPressScale;
 }
 
@@ -25,6 +27,8 @@ void UIEffect::OnPointUpBtn(Transform* tf) {
 }
 
 void UIEffectButton::OnPointerDown(PointerEventData&) {
+    // A greyed-out button gives no feel, as it gives no click.
+    if (auto* selectable = GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) return;
     if (pressed) return;
     pressed = true;
     if (UIEffect* effect = UIEffect::instance) {

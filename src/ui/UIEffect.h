@@ -22,9 +22,12 @@ protected:
     void OnDestroy() override;
 };
 
-// Added next to a Button: gives it the press feel through UIEffect on pointer down and up. A release
-// only undoes a press it saw, so the scale always comes back.
-class UIEffectButton : public ComponentOf<UIEffectButton>, public IPointerDownHandler, public IPointerUpHandler {
+// Added next to a Button: gives it the press feel through UIEffect on pointer down and up, unless
+// the button is not interactable. A release only undoes a press it saw, so the scale always comes
+// back.
+class UIEffectButton : public ComponentOf<UIEffectButton>,
+                       public IPointerDownHandler,
+                       public IPointerUpHandler {
 public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;

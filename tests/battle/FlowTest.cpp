@@ -56,6 +56,8 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
     GameObject* holder = engine.activeScene().CreateGameObject("Manager");
     auto* manager = holder->AddComponent<Manager>();
     Transform& model = engine.activeScene().CreateGameObject("Model")->transform();
+    const Quaternion rest = Quaternion::Euler(0, 30, 0);  // however the model was built
+    model.localRotation = rest;
     engine.Step(1.f / 60);
     manager->VibrateTransform(&model, 5, 0.5f);
     float shaking = 0;
@@ -64,12 +66,12 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
         engine.Step(1.f / 60);
         shaking += 1.f / 60;
         // Turned about the model's own axis only, so the angle to the rest pose is |z|.
-        widest = std::max(widest, Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)));
+        widest = std::max(widest, Quaternion::Angle(model.rotation(), rest));
     }
     EXPECT_NEAR(shaking, 2.5f, 0.05f);
     EXPECT_LE(widest, 0.375f + 1e-3f);
     EXPECT_GT(widest, 0);
-    EXPECT_NEAR(Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)), 0, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(model.rotation(), rest), 0, 0.01f);
 }
 
 class FlowTest : public BattleFixture {
@@ -205,6 +207,30 @@ TEST_F(FlowTest, AFallenEnemyDropsACoinThatLeavesTheFieldFiveSecondsLater) {
     StepSeconds(5.1f);
     EXPECT_TRUE(manager().coinIngame.empty());
     EXPECT_FALSE(coin->activeInHierarchy());
+}
+
+// Battles the rules alone could never end. Priests cannot convert tower defenders nor reach the
+// soldiers waiting behind a standing tower: a side that can do nothing more to the other loses at
+// once. Wizards have no defender left to hit but break the tower itself, and win.
+TEST_F(FlowTest, ABattleNobodyCouldFinishEndsAgainstTheSideThatCanDoNothing) {
+    struct Case {
+        const char* army;
+        const char* result;
+    };
+    const Case cases[] = {{"1_8_5_24_0,2_8_5_23_0", "lose"}, {"1_9_5_24_0,2_13_5_23_0", "win"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.army);
+        Boot(10, c.army);
+        const int levelBefore = controller().LevelPlay();
+        const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 120);
+        EXPECT_EQ(outcome.result, c.result);
+        if (std::string(c.result) == "lose") {
+            EXPECT_EQ(outcome.playerLeft, outcome.playerStart);  // ended by the rule, not by losses
+            EXPECT_EQ(controller().LevelPlay(), levelBefore);
+            EXPECT_TRUE(manager().isLose);
+        }
+        runtime.reset();
+    }
 }
 
 }  // namespace

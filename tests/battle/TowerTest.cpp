@@ -197,5 +197,47 @@ TEST_F(TowerTest, ABrokenWatchTowerSinksAndGoesBackToThePool) {
     EXPECT_FALSE(defender->gameObject().activeInHierarchy());
 }
 
+// Soldiers crowd round a watch tower at the edge of the hole it leaves in the walkable ground; a
+// melee body (range 0) standing there must reach it, or a melee army never ends the battle.
+TEST_F(TowerTest, AMeleeArmyBreaksTheWatchTowersAndWins) {
+    std::string army;
+    for (int cell = 0; cell < 49; ++cell) {
+        army += (cell ? "," : "") + std::to_string(cell) + "_0_5_" + std::to_string(cell) + "_0";
+    }
+    Boot(25, army);
+    ASSERT_FALSE(manager().watchTowers.empty());
+    const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 120);
+    EXPECT_EQ(outcome.result, "win");
+    EXPECT_TRUE(manager().watchTowers.empty());
+}
+
+// The break shakes the tower's model about its own upright pose, and a clean-up in the middle of
+// the shake does not leave the next tower level's tower lying down.
+TEST_F(TowerTest, TheTowerStaysUprightThroughItsShakeAndAtTheNextTowerLevel) {
+    Boot(10, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0");
+    StepSeconds(0.15f);
+    manager().OnStart();
+    StepSeconds(0.5f);
+    Tower* tower = manager().tower;
+    ASSERT_NE(tower, nullptr);
+    Transform* model = tower->model;
+    ASSERT_NE(model, nullptr);
+    const Quaternion rest = model->localRotation;
+    auto tilt = [&] { return Vector3::Angle(model->up(), Vector3::up()); };
+    tower->TakeDamage(tower->hp);
+    float widest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        runtime->StepFrames(1);
+        widest = std::max(widest, tilt());
+    }
+    EXPECT_GT(widest, 0.f);  // it does shake
+    EXPECT_LT(widest, 1.f);  // by a fraction of a degree, upright
+
+    NextSetUp(30);  // cleared mid-shake
+    ASSERT_EQ(manager().tower, tower);
+    EXPECT_TRUE(Quaternion::Angle(model->localRotation, rest) < 1e-3f);
+    EXPECT_LT(tilt(), 1e-3f);
+}
+
 }  // namespace
 }  // namespace sf::testing

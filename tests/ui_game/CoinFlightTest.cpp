@@ -55,6 +55,35 @@ TEST_F(CoinFlightTest, AFlightOfNothingAddsNothingButStillSounds) {
     EXPECT_EQ(FlyingCoins(), 0);
 }
 
+TEST_F(CoinFlightTest, AFlightCutShortPaysAtOnceAndLeavesNoCoinBehind) {
+    flight->SpawnCoinObj(60);
+    Seconds(0.6f);
+    flight->gameObject().SetActive(false);
+    EXPECT_EQ(SavedGold(), 310);
+    EXPECT_EQ(Shown(), "310");
+    flight->gameObject().SetActive(true);
+    EXPECT_EQ(FlyingCoins(), 0);
+    Seconds(2);
+    EXPECT_EQ(SavedGold(), 310);
+
+    // Hidden from the start, the flight pays without showing.
+    flight->gameObject().SetActive(false);
+    flight->SpawnCoinObj(40);
+    EXPECT_EQ(SavedGold(), 350);
+}
+
+TEST_F(CoinFlightTest, PaidCoinsOnlyCountTheDisplayWhenTheyLand) {
+    controller.SetGold(controller.Gold() + 500);  // paid when the end screen opened
+    flight->ShowPaidCoins(500);
+    Seconds(0.9f);
+    EXPECT_EQ(Shown(), "250");
+    Seconds(0.5f);
+    EXPECT_EQ(SavedGold(), 750);
+    EXPECT_EQ(Shown(), "750");
+    EXPECT_EQ(GoldSounds(), 1);
+    EXPECT_EQ(goldGained, 1);
+}
+
 // A plain coin from the pool, jumping on world positions.
 class JumpTest : public EngineTest {
 protected:

@@ -28,7 +28,8 @@ protected:
         controller.soundfx = 1;
         GameController::instance = &controller;
         GameObject* soundRoot = scene().CreateGameObject("SoundAndAudioManager");
-        auto* shortSource = scene().CreateGameObject("short", &soundRoot->transform())->AddComponent<AudioSource>();
+        auto* shortSource =
+            scene().CreateGameObject("short", &soundRoot->transform())->AddComponent<AudioSource>();
         sound = soundRoot->AddComponent<SoundAndAudioManager>();
         sound->shortAudioSource = shortSource;
         sound->goldAdd = AudioClip{"goldAdd", 0.5f};

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GoldFixture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerEventData.h"
 #include "services/AdvertProvider.h"
 #include "services/BridgeController.h"
@@ -135,6 +136,14 @@ TEST_F(GoldTest, ButtonPressShrinksAndClicksAndReleaseRestores) {
     feel->OnPointerDown(event);
     button->SetActive(false);
     EXPECT_NEAR(button->transform().localScale.x, 1, 1e-6f);
+
+    // A greyed-out button neither shrinks nor clicks.
+    button->SetActive(true);
+    button->AddComponent<Button>()->interactable = false;
+    backend.Clear();
+    feel->OnPointerDown(event);
+    EXPECT_NEAR(button->transform().localScale.x, 1, 1e-6f);
+    EXPECT_TRUE(backend.Lines().empty());
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ static_assert(sizeof(ContentLanguage) == kFields.size() * sizeof(std::string));
 
 constexpr const char* kLanguageNames = "English, Russian or German";
 
-bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 // A blank text would leave a label empty on screen, which reads as a bug to the player.
 bool ReadContent(const Json& object, const std::string& record, ContentLanguage& out,
@@ -92,8 +94,9 @@ bool ReadLanguage(const Json& object, int index, Language& out, std::vector<Data
     JsonRecordReader reader(object, LanguageDataLoader::kLanguageFile, record, errors);
     bool ok = reader.Enum("typeLanguage", out.typeLanguage, ParseTypeLanguage, kLanguageNames);
     if (ok && static_cast<int>(out.typeLanguage) != index) {
-        ok = reader.Fail("typeLanguage", std::string("must be ") + ToString(static_cast<TypeLanguage>(index)) +
-                                             " (the records go English, Russian, German)");
+        ok =
+            reader.Fail("typeLanguage", std::string("must be ") + ToString(static_cast<TypeLanguage>(index)) +
+                                            " (the records go English, Russian, German)");
     }
     const Json* content = reader.Object("contentLanguages");
     if (!content) return false;
@@ -135,6 +138,8 @@ std::optional<ScriptableObjectLanguage> LanguageDataLoader::Parse(std::string_vi
     return ReadRoot(*root, errors);
 }
 
-std::span<const ContentLanguageField> LanguageDataLoader::Fields() { return kFields; }
+std::span<const ContentLanguageField> LanguageDataLoader::Fields() {
+    return kFields;
+}
 
 }  // namespace sf

@@ -26,7 +26,8 @@ public:
     static std::optional<ScriptableObjectLanguage> Load(const std::filesystem::path& assetRoot,
                                                         std::vector<DataError>& errors);
     // The same on text in hand.
-    static std::optional<ScriptableObjectLanguage> Parse(std::string_view text, std::vector<DataError>& errors);
+    static std::optional<ScriptableObjectLanguage> Parse(std::string_view text,
+                                                         std::vector<DataError>& errors);
 
     // Every text of a record, in declared order.
     static std::span<const ContentLanguageField> Fields();
