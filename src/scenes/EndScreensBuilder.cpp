@@ -37,7 +37,7 @@ void Stars(const InterfaceWidgets& w, RectTransform& popup, float top, bool lit)
 Text* GoldRow(const InterfaceWidgets& w, RectTransform& popup, const std::string& name, float y) {
     RectTransform* row = InterfaceWidgets::Box("GoldRow", popup, kCentre, kCentre, Vector2(0, y), Vector2(560, 136));
     RectTransform* pill = InterfaceWidgets::Stretch("Pill", *row);
-    w.Picture(*pill, "", w.layout().colors.outline.WithAlpha(0.5f))->raycastTarget = false;
+    w.Picture(*pill, "bubble", w.layout().colors.outline.WithAlpha(0.6f))->raycastTarget = false;
     w.Icon("Coin", *row, "coin", Vector2(0, 0.5f), Vector2(90, 0), 112, w.layout().colors.gold);
     return w.Label(name, *row, kCentre, Vector2(50, 0), Vector2(360, 120), 96, Weight::Bold, w.layout().colors.gold);
 }

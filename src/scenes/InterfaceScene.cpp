@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/Manager.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/GoldWidgets.h"
@@ -48,9 +50,20 @@ const InterfaceScene::Content& ContentFor(const std::filesystem::path& assetRoot
     return *content;
 }
 
-// Interface pictures by name; none yet, so every piece is drawn in its plain colour.
-SpriteLookup InterfaceSprites() {
-    return [](std::string_view) -> std::shared_ptr<const Sprite> { return nullptr; };
+// Interface pictures by name from the SVGs of assets/ui, rasterised for the canvas scale of the
+// current screen (started once; the canvas keeps them at its scale afterwards). A name without a
+// picture gives none, and the piece is drawn in its plain colour.
+SpriteLookup InterfaceSprites(const std::filesystem::path& assetRoot) {
+    UiArt& art = UiArt::Shared();
+    if (art.scale() <= 0) {
+        std::vector<std::string> errors;
+        if (!art.Start(assetRoot / "ui", InterfaceCanvasFit::ScaleFor(Screen::width(), Screen::height()), errors)) {
+            for (const std::string& error : errors) Log::Error(error);
+        }
+    }
+    return [&art](std::string_view name) -> std::shared_ptr<const Sprite> {
+        return art.Has(name) ? art.Get(name) : nullptr;
+    };
 }
 
 GameObject* BuildCanvas(Scene& scene, Transform& parent) {
@@ -135,7 +148,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
                                  const std::filesystem::path& assetRoot) {
     const auto started = std::chrono::steady_clock::now();
     const Content& content = ContentFor(assetRoot);
-    const SpriteLookup sprites = InterfaceSprites();
+    const SpriteLookup sprites = InterfaceSprites(assetRoot);
     InterfaceWidgets widgets(content.layout, sprites);
 
     GameObject* canvas = BuildCanvas(scene, parent);

@@ -42,7 +42,7 @@ GameObject* BuildLevelBoxTemplate(InterfaceBuild& build) {
     auto* rect = box->AddComponent<RectTransform>();
     rect->sizeDelta = Vector2(size, size);
     RectTransform* glow = InterfaceWidgets::Box("glowObj", *rect, kCentre, Vector2(), Vector2(size, size) * 1.3f);
-    w.Picture(*glow, "level_glow", w.Get("level_glow") ? Color::white() : w.layout().colors.gold.WithAlpha(0.3f))
+    w.Picture(*glow, "level_glow", w.layout().colors.gold.WithAlpha(w.Get("level_glow") ? 1.f : 0.3f))
         ->raycastTarget = false;
     RectTransform* tile = InterfaceWidgets::Stretch("Tile", *rect);
     Image* lvImg = w.Picture(*tile, "level_box", Color::white());
@@ -149,9 +149,9 @@ void BuildBottomBar(InterfaceBuild& build) {
     // While priced: the price under the caption. Once every priced roll is bought: the caption alone.
     RectTransform* smaller = InterfaceWidgets::Stretch("rollCardSmaller", *roll.face);
     RectTransform* price = InterfaceWidgets::Box("Price", *smaller, Vector2(0.5f, 1), kCentre, Vector2(0, 2),
-                                                 Vector2(200, 56));
+                                                 Vector2(200, 66));
     RectTransform* pill = InterfaceWidgets::Stretch("Pill", *price);
-    w.Picture(*pill, "", layout.colors.outline.WithAlpha(0.55f))->raycastTarget = false;
+    w.Picture(*pill, "bubble", layout.colors.outline.WithAlpha(0.8f))->raycastTarget = false;
     w.Icon("Coin", *price, "coin", Vector2(0, 0.5f), Vector2(30, 0), 46, layout.colors.gold);
     ui->goldRollCard = w.Label("goldRollCard", *price, kCentre, Vector2(22, 0), Vector2(140, 50), 40);
     ui->rollCardSmaller = &smaller->gameObject();
@@ -159,8 +159,13 @@ void BuildBottomBar(InterfaceBuild& build) {
     w.Icon("Sparkle", *bigger, "star_small", Vector2(1, 1), Vector2(-30, -30), 48, layout.colors.gold);
     ui->rollCardBigger = &bigger->gameObject();
     bigger->gameObject().SetActive(false);
-    Image* marker = w.Icon("noticeRollCard", *roll.rect, "notice_dot", Vector2(1, 1), Vector2(-14, -14), 48,
-                           layout.colors.danger);
+    // A red tag with "!" at the corner: a roll can be paid.
+    RectTransform* marker = InterfaceWidgets::Box("noticeRollCard", *roll.rect, Vector2(1, 1), kCentre,
+                                                  Vector2(-12, -12), Vector2(56, 56));
+    Image* tag = w.Picture(*marker, "level_box", layout.colors.danger);
+    tag->type = Image::Type::Simple;
+    tag->raycastTarget = false;
+    w.Label("Mark", *marker, kCentre, Vector2(0, 2), Vector2(40, 48), 40)->text = "!";
     ui->noticeRollCard = &marker->gameObject();
     marker->gameObject().SetActive(false);
 }

@@ -547,42 +547,16 @@ void UIManager::PayGold(int gold) {
 }
 
 void UIManager::ShowCoinFlight(int gold) {
-    GameController* controller = Controller();
-    EconomyUI* economy = EconomyUI::Instance();
-    UIManager* shell = instance;
-    if (!controller || !economy) return;
-    if (!shell || !shell->gameObject().activeInHierarchy()) {
-        economy->SetGoldTxt(controller->Gold());
-        return;
-    }
-    float flight = 0;
     if (CoinEffectUI* coins = CoinEffectUI::instance; coins && coins->gameObject().activeInHierarchy()) {
-        coins->SpawnCoinObj(0);  // the picture and the landing sound; the gold is already paid
-        flight = CoinEffectUI::kScatterWait + CoinEffectUI::kCoins * CoinEffectUI::kJumpGap +
-                 CoinEffectUI::kLandWait;
+        coins->ShowPaidCoins(gold);  // the display counts up to the saved total when they land
+    } else if (EconomyUI* economy = EconomyUI::Instance()) {
+        economy->ShowAddedGold(gold, true);
     }
-    shell->StartCoroutine(shell->CoroutineCountGold(controller->Gold() - gold, gold, flight));
 }
 
 void UIManager::PayWithCoins(int gold) {
     PayGold(gold);
     ShowCoinFlight(gold);
-}
-
-Coroutine UIManager::CoroutineCountGold(int shown, int gold, float delay) {
-    if (delay > 0) co_await WaitForSeconds{delay};
-    EconomyUI* economy = EconomyUI::Instance();
-    if (!economy) co_return;
-    if (GameController* controller = Controller(); controller && gold > 0) {
-        // The display counts up from where it stood, in ten steps, and ends on the saved total.
-        const int step = gold / 10;
-        for (int i = 1; i < 10 && step > 0; ++i) {
-            co_await WaitForSeconds{EconomyUI::kStepDelay};
-            economy->SetGoldTxt(std::min(shown + i * step, controller->Gold()));
-        }
-        co_await WaitForSeconds{EconomyUI::kStepDelay};
-    }
-    if (GameController* controller = Controller()) economy->SetGoldTxt(controller->Gold());
 }
 
 void UIManager::OnPausePressed() {

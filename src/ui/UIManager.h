@@ -197,7 +197,6 @@ private:
     Coroutine CoroutineActiveNoticeBtn(std::string notice);
     Coroutine CoroutineUIAutoSpawnSoldier();
     Coroutine CoroutineAutoSpawnSoldier();
-    Coroutine CoroutineCountGold(int shown, int gold, float delay);
 
     void SetAmountTxt(Text* label, RectTransform* avatar, Image* hit, int amount);
     void ShowBubbleAt(Image* button, const std::string& notice);
