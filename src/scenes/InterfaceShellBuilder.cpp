@@ -181,8 +181,8 @@ void BuildGoldAdsAdd(InterfaceBuild& build) {
                                s.adsAddButton, "btn_blue", layout.colors.secondary, layout.colors.secondaryEdge,
                                [ui] { ui->PressedWatchAds(); });
     w.Icon("Play", *button.face, "play", Vector2(0, 0.5f), Vector2(46, 0), 60, Color::white());
-    ui->goldAdsAddTxt = w.Label("goldAdsAddTxt", *button.face, kCentre, Vector2(10, 0),
-                                Vector2(s.adsAddButton.x - 150, s.adsAddButton.y - 30), 48, Weight::Bold,
+    ui->goldAdsAddTxt = w.Label("goldAdsAddTxt", *button.face, kCentre, Vector2(4, 0),
+                                Vector2(s.adsAddButton.x - 180, s.adsAddButton.y - 30), 46, Weight::Bold,
                                 layout.colors.gold);
     w.Icon("Coin", *button.face, "coin", Vector2(1, 0.5f), Vector2(-44, 0), 56, layout.colors.gold);
     ui->goldAdsAddObj = &button.rect->gameObject();

@@ -119,6 +119,8 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
              {{"op", "dump"}, {"out", At("fast.json")}},
              {{"op", "tap"}, {"on", "UIManager.OnPausePressed"}},
              {{"op", "wait"}, {"seconds", 0.5}},
+             // The pause screen takes the touch: the speed button under it does not toggle.
+             {{"op", "tap"}, {"on", "UIManager.OnSpeedPressed"}},
              {{"op", "dump"}, {"out", At("paused.json")}},
          }))
         script.push_back(step);
@@ -159,6 +161,7 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
     const Json paused = Dump("paused.json");
     EXPECT_EQ(paused["timeScale"], 0.0);
     EXPECT_TRUE(Shows(paused, "pausePanel"));
+    EXPECT_EQ(paused["prefs"]["xSpeed"], 1);
     EXPECT_EQ(Dump("resumed.json")["timeScale"], 1.5);
     EXPECT_FALSE(Shows(Dump("resumed.json"), "pausePanel"));
     EXPECT_EQ(Dump("backPaused.json")["timeScale"], 0.0);
