@@ -57,7 +57,8 @@ SpriteLookup InterfaceSprites(const std::filesystem::path& assetRoot) {
     UiArt& art = UiArt::Shared();
     if (art.scale() <= 0) {
         std::vector<std::string> errors;
-        if (!art.Start(assetRoot / "ui", InterfaceCanvasFit::ScaleFor(Screen::width(), Screen::height()), errors)) {
+        if (!art.Start(assetRoot / "ui", InterfaceCanvasFit::ScaleFor(Screen::width(), Screen::height()),
+                       errors)) {
             for (const std::string& error : errors) Log::Error(error);
         }
     }
@@ -93,7 +94,8 @@ void BuildGold(InterfaceBuild& build, const SpriteLookup& sprites) {
         if (UIManager::instance) UIManager::instance->SetGoldRollCard();
     };
     CoinEffectUI* coins = BuildCoinFlight(build.root, *economy, sprites);
-    for (auto [corner, at] : {std::pair{coins->botLeft, layout.coinBotLeft}, std::pair{coins->topRight, layout.coinTopRight}}) {
+    for (auto [corner, at] :
+         {std::pair{coins->botLeft, layout.coinBotLeft}, std::pair{coins->topRight, layout.coinTopRight}}) {
         if (!corner) continue;
         if (auto* rect = corner->gameObject().GetComponent<RectTransform>()) {
             rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.5f);
@@ -107,7 +109,8 @@ void BuildNotice(InterfaceBuild& build, const SpriteLookup& sprites) {
     build.ui.noticePanel = &notice->gameObject();
     // OK is worded by the language manager like every other button.
     if (Transform* ok = notice->transform().FindDescendant("NoticeUI.PressedOkBtn")) {
-        if (Transform* label = ok->Find("Label")) build.language.okBtnNotification = label->gameObject().GetComponent<Text>();
+        if (Transform* label = ok->Find("Label"))
+            build.language.okBtnNotification = label->gameObject().GetComponent<Text>();
     }
     NoticeUI::findPanel = [] { return UIManager::instance ? UIManager::instance->noticePanel : nullptr; };
 }
@@ -165,7 +168,8 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     language->scriptableLanguage = &content.languages;
     GameObject* effects = scene.CreateGameObject("UIEffect", &parent);
     effects->AddComponent<UIEffect>();
-    if (!BridgeController::instance) scene.CreateGameObject("BridgeController", &parent)->AddComponent<BridgeController>();
+    if (!BridgeController::instance)
+        scene.CreateGameObject("BridgeController", &parent)->AddComponent<BridgeController>();
 
     InterfaceBuild build{scene, *root, widgets, *ui, *language};
     BuildArrangement(build);
@@ -180,7 +184,8 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     texts->SetActive(true);
     shell->SetActive(true);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-    Log::Info("squadforge: interface built in " + std::to_string(static_cast<int>(took.count() + 0.5)) + " ms");
+    Log::Info("squadforge: interface built in " + std::to_string(static_cast<int>(took.count() + 0.5)) +
+              " ms");
     return ui;
 }
 

@@ -77,8 +77,9 @@ Image* InterfaceWidgets::Icon(const std::string& name, RectTransform& parent, st
     return image;
 }
 
-Text* InterfaceWidgets::Label(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 position,
-                              Vector2 size, int fontSize, Weight weight, Color color, int minSize) const {
+Text* InterfaceWidgets::Label(const std::string& name, RectTransform& parent, Vector2 anchor,
+                              Vector2 position, Vector2 size, int fontSize, Weight weight, Color color,
+                              int minSize) const {
     RectTransform* rect = Box(name, parent, anchor, Vector2(0.5f, 0.5f), position, size);
     auto* text = rect->gameObject().AddComponent<Text>();
     text->fontSize = fontSize;
@@ -159,8 +160,9 @@ InterfaceWidgets::ButtonParts InterfaceWidgets::RoundButton(const std::string& n
                                                             Vector2 anchor, Vector2 position, float size,
                                                             std::string_view icon,
                                                             std::function<void()> onClick) const {
-    ButtonParts parts = MakeButton(name, parent, anchor, position, Vector2(size, size), "btn_round",
-                                   layout_.colors.secondary, layout_.colors.secondaryEdge, std::move(onClick));
+    ButtonParts parts =
+        MakeButton(name, parent, anchor, position, Vector2(size, size), "btn_round", layout_.colors.secondary,
+                   layout_.colors.secondaryEdge, std::move(onClick));
     Icon("Icon", *parts.face, icon, Vector2(0.5f, 0.5f), Vector2(0, 0), size * 0.62f, Color::clear());
     return parts;
 }

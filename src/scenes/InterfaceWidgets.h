@@ -30,8 +30,8 @@ public:
     std::shared_ptr<const Sprite> Get(std::string_view name) const;
 
     // An empty box anchored at `anchor` of the parent, its pivot at `pivot` (default: the anchor).
-    static RectTransform* Box(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 position,
-                              Vector2 size);
+    static RectTransform* Box(const std::string& name, RectTransform& parent, Vector2 anchor,
+                              Vector2 position, Vector2 size);
     static RectTransform* Box(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 pivot,
                               Vector2 position, Vector2 size);
     // Fills the parent.
@@ -45,8 +45,9 @@ public:
 
     enum class Weight { Bold, Normal };
     // A centred label that shrinks to fit (never below `minSize`), with the dark outline.
-    Text* Label(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 position, Vector2 size,
-                int fontSize, Weight weight = Weight::Bold, Color color = Color::white(), int minSize = 24) const;
+    Text* Label(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 position,
+                Vector2 size, int fontSize, Weight weight = Weight::Bold, Color color = Color::white(),
+                int minSize = 24) const;
 
     // A raised panel: drop shadow, darker bottom edge, face with a border. Returns the face.
     RectTransform* Panel(const std::string& name, RectTransform& parent, Vector2 anchor, Vector2 position,

@@ -1,8 +1,8 @@
 #include "ui/PauseGameUI.h"
 
 #include "battle/Manager.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/CloneMap.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TweenManager.h"

@@ -20,8 +20,8 @@
 #include "platform/ui/UiTweens.h"
 #include "presentation/LanguageManager.h"
 #include "presentation/SoundAndAudioManager.h"
-#include "state/GameController.h"
 #include "services/BridgeController.h"
+#include "state/GameController.h"
 #include "ui/CoinEffectUI.h"
 #include "ui/EconomyUI.h"
 #include "ui/LevelChildUI.h"
@@ -65,14 +65,16 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::RemapReferences(const CloneMap& map) {
-    for (GameObject** object : {&barrackPanel, &ratePanel, &winPanel, &losePanel, &ingamePanel, &pausePanel,
-                                &rollPanel, &economyPanel, &noticePanel, &troopInfoPanel, &unlockSoldierPanel,
-                                &tutorialPanel, &settingPanel, &shopPanel, &rollCardSmaller, &rollCardBigger,
-                                &troopGuideBtn, &settingBtn, &goldAdsAddObj, &bottom, &noticeRollCard, &levelStrip,
-                                &noticeBtnObj})
+    for (GameObject** object :
+         {&barrackPanel,       &ratePanel,     &winPanel,     &losePanel,     &ingamePanel,
+          &pausePanel,         &rollPanel,     &economyPanel, &noticePanel,   &troopInfoPanel,
+          &unlockSoldierPanel, &tutorialPanel, &settingPanel, &shopPanel,     &rollCardSmaller,
+          &rollCardBigger,     &troopGuideBtn, &settingBtn,   &goldAdsAddObj, &bottom,
+          &noticeRollCard,     &levelStrip,    &noticeBtnObj})
         *object = map.Map(*object);
-    for (Text** text : {&levelTxt, &goldRollCard, &goldAdsAddTxt, &amountSoldierUserTxt, &amountSoldierEnemyTxt,
-                        &autoLabel, &xSpeedLabel, &countSoldierSpawnTxt, &noticeBtnTxt})
+    for (Text** text :
+         {&levelTxt, &goldRollCard, &goldAdsAddTxt, &amountSoldierUserTxt, &amountSoldierEnemyTxt, &autoLabel,
+          &xSpeedLabel, &countSoldierSpawnTxt, &noticeBtnTxt})
         *text = map.Map(*text);
     for (Image** image : {&animUserSoldier, &animEnemySoldier, &autoImg, &xSpeedImg, &autoSpawnSoldierImg})
         *image = map.Map(*image);
@@ -96,7 +98,8 @@ void UIManager::Start() {
     const int level = controller->LevelPlay();
     // Level 2 hides the button for the roll tutorial; without the tutorials it simply shows.
     const bool rollTutorialDone = controller->activeTutorial.size() > 1 && controller->activeTutorial[1] != 0;
-    const bool rollShown = level >= 3 || (level == 2 && (rollTutorialDone || !laterScreens.startLevelTutorial));
+    const bool rollShown =
+        level >= 3 || (level == 2 && (rollTutorialDone || !laterScreens.startLevelTutorial));
     Show(rollCardBtn ? &rollCardBtn->gameObject() : nullptr, rollShown);
     if (level <= 2 && laterScreens.startLevelTutorial) laterScreens.startLevelTutorial(level);
     if (level == 11 && controller->Rate() == 0 && laterScreens.openRate) laterScreens.openRate();
@@ -108,7 +111,8 @@ void UIManager::UnlockNoticeAt(int levelPlay) {
     const auto& kinds = controller->scriptableInfoGeneralSoldier->dataCharacters;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         if (kinds[kind].LevelUnlock != levelPlay) continue;
-        const bool shown = kind < controller->activeUnlockSoldier.size() && controller->activeUnlockSoldier[kind] != 0;
+        const bool shown =
+            kind < controller->activeUnlockSoldier.size() && controller->activeUnlockSoldier[kind] != 0;
         if (!shown && laterScreens.openUnlock) laterScreens.openUnlock(static_cast<int>(kind));
         return;
     }
@@ -178,8 +182,12 @@ void UIManager::SetGoldRollCard() {
     Show(rollCardBigger, !priced);
     if (controller->Gold() >= price && Arranging()) {
         Show(noticeRollCard, true);
-        if (Manager::instance && Manager::instance->isLose && laterScreens.showHand && rollCardBtn)
-            laterScreens.showHand(rollCardBtn->position());
+        if (Manager::instance && Manager::instance->isLose && laterScreens.showHand && rollCardBtn) {
+            if (const auto* rect = rollCardBtn->gameObject().GetComponent<RectTransform>()) {
+                const Vector2 at = rect->position();
+                laterScreens.showHand(Vector3(at.x, at.y, 0));
+            }
+        }
     } else {
         Show(noticeRollCard, false);
     }
@@ -223,9 +231,11 @@ bool UIManager::CanFight() const {
     const Manager* manager = Manager::instance;
     const GameController* controller = Controller();
     if (!manager || !controller) return false;
-    if (manager->isFighting || manager->isEndGame || manager->IsRunning(manager->onStartRoutine)) return false;
+    if (manager->isFighting || manager->isEndGame || manager->IsRunning(manager->onStartRoutine))
+        return false;
     const auto& cards = controller->dataUserDisposeTroop.disposeSoliders;
-    return std::any_of(cards.begin(), cards.end(), [](const auto& card) { return card && card->position >= 0; });
+    return std::any_of(cards.begin(), cards.end(),
+                       [](const auto& card) { return card && card->position >= 0; });
 }
 
 void UIManager::PressedFightBtn() {
@@ -374,7 +384,8 @@ void UIManager::SetSpeed() {
     const GameController* controller = Controller();
     if (!controller) return;
     const int x = controller->XSpeed() == 1 ? 1 : 0;
-    if (xSpeedImg && xSpeedSprite[static_cast<size_t>(x)]) xSpeedImg->sprite = xSpeedSprite[static_cast<size_t>(x)];
+    if (xSpeedImg && xSpeedSprite[static_cast<size_t>(x)])
+        xSpeedImg->sprite = xSpeedSprite[static_cast<size_t>(x)];
     if (xSpeedLabel) xSpeedLabel->text = x == 1 ? "x1.5" : "x1";
     Time::SetTimeScale(x == 1 ? 1.5f : 1.0f);
 }
@@ -408,7 +419,8 @@ void UIManager::OnSpawnSoliderPressed() {
         unit->OnStart();
     }
     if (manager->prefabAutoSpawnSoldier) {
-        GameObject* effect = ObjectPool::Instance().Spawn(*manager->prefabAutoSpawnSoldier, manager->fxParent);
+        GameObject* effect =
+            ObjectPool::Instance().Spawn(*manager->prefabAutoSpawnSoldier, manager->fxParent);
         effect->transform().SetPosition(at);
     }
     manager->countSoldierSpawn -= 1;

@@ -152,6 +152,8 @@ public:
     void PressTroopGuideBtn();
     void PressedSettingBtn();
     void PressedWatchAds();
+    // The unlock notice of the first soldier kind unlocked at `levelPlay`, unless it was shown.
+    void UnlockNoticeAt(int levelPlay);
     // The "+ N" button shows and pays `amount`.
     void ShowGoldAdsAdd(int amount);
 
@@ -201,7 +203,6 @@ private:
     void SetAmountTxt(Text* label, RectTransform* avatar, Image* hit, int amount);
     void ShowBubbleAt(Image* button, const std::string& notice);
     void HideHand();
-    void UnlockNoticeAt(int levelPlay);
 
     bool fightRequested_ = false;  // an interstitial before the fight is showing
 };

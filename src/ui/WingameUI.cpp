@@ -76,8 +76,9 @@ void WingameUI::OnStart() {
         controller->SetLevelSpeed(0);
     }
     static const std::vector<int> kNone;
-    gold = GoldForWin(controller->scriptableGoldWinLevel ? controller->scriptableGoldWinLevel->gold.gold : kNone,
-                      levelPlay);
+    gold =
+        GoldForWin(controller->scriptableGoldWinLevel ? controller->scriptableGoldWinLevel->gold.gold : kNone,
+                   levelPlay);
     if (goldTxt) goldTxt->text = std::to_string(gold);
     if (goldAdsTxt) goldAdsTxt->text = std::to_string(gold * 3);
     // Paid now and saved; the coins that fly once the panel is up only show it.
@@ -134,16 +135,10 @@ void WingameUI::OnNextPressed() {
             sound->PlayBGAudioSource(sound->campaignBG, true);
         shell->SetGoldRollCard();
         const int levelPlay = controller->LevelPlay();
-        const auto& kinds = controller->scriptableInfoGeneralSoldier->dataCharacters;
-        for (size_t kind = 0; kind < kinds.size(); ++kind) {
-            if (kinds[kind].LevelUnlock != levelPlay) continue;
-            const bool seen =
-                kind < controller->activeUnlockSoldier.size() && controller->activeUnlockSoldier[kind] != 0;
-            if (!seen && shell->laterScreens.openUnlock) shell->laterScreens.openUnlock(static_cast<int>(kind));
-            break;
-        }
+        shell->UnlockNoticeAt(levelPlay);
         // The roll button comes after the first win (its tutorial shows it where there is one).
-        if (!shell->laterScreens.startLevelTutorial && shell->rollCardBtn) shell->rollCardBtn->gameObject().SetActive(true);
+        if (!shell->laterScreens.startLevelTutorial && shell->rollCardBtn)
+            shell->rollCardBtn->gameObject().SetActive(true);
         if (levelPlay == 2 && controller->activeTutorial.size() > 1 && controller->activeTutorial[1] == 0) {
             if (shell->laterScreens.startLevelTutorial) shell->laterScreens.startLevelTutorial(levelPlay);
         } else if (levelPlay == 11 && controller->Rate() == 0) {

@@ -51,7 +51,8 @@ protected:
     }
     void ExpectShots(const std::string& screen) const {
         for (const char* size : {"540x960", "1080x1920", "270x480", "1280x720"})
-            EXPECT_GT(std::filesystem::file_size(At(screen + "_" + size + ".png")), 1000u) << screen << " " << size;
+            EXPECT_GT(std::filesystem::file_size(At(screen + "_" + size + ".png")), 1000u)
+                << screen << " " << size;
     }
 
     testing::ScratchDir scratch;

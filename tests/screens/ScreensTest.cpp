@@ -233,18 +233,20 @@ TEST_F(ScreensTest, EveryLabelOfTheScreensIsWordedInThePlayersLanguage) {
     controller().SetLanguage(2);
     LanguageManager::instance->SetText();
     StepSeconds(0.25f);
-    const ContentLanguage& german = LanguageManager::instance->scriptableLanguage->listLanguages[2].contentLanguages;
+    const ContentLanguage& german =
+        LanguageManager::instance->scriptableLanguage->listLanguages[2].contentLanguages;
     const LanguageManager& texts = *LanguageManager::instance;
     struct Case {
         Text* label;
         std::string expected;
     };
-    for (const Case& c : {Case{texts.fight, german.fight}, Case{texts.barrackBtn, german.barrack},
-                          Case{texts.rollCard, german.rollCard}, Case{texts.troopGuideHome, german.troopGuide},
-                          Case{texts.reward, german.reward}, Case{texts.rewardLose, german.reward},
-                          Case{texts.nextWin, german.next}, Case{texts.nextLose, german.next},
-                          Case{texts.rematch, german.rematch}, Case{texts.power, "x3 " + german.power},
-                          Case{texts.okBtnNotification, german.ok}}) {
+    for (const Case& c :
+         {Case{texts.fight, german.fight}, Case{texts.barrackBtn, german.barrack},
+          Case{texts.rollCard, german.rollCard}, Case{texts.troopGuideHome, german.troopGuide},
+          Case{texts.reward, german.reward}, Case{texts.rewardLose, german.reward},
+          Case{texts.nextWin, german.next}, Case{texts.nextLose, german.next},
+          Case{texts.rematch, german.rematch}, Case{texts.power, "x3 " + german.power},
+          Case{texts.okBtnNotification, german.ok}}) {
         ASSERT_NE(c.label, nullptr) << c.expected;
         EXPECT_EQ(c.label->text, c.expected);
     }
