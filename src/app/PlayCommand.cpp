@@ -3,41 +3,103 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 
+#include "app/PlayScript.h"
+#include "app/ScriptPlayer.h"
 #include "app/WindowSession.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/PathService.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Renderer.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/GameView.h"
 #include "scenes/LoadingScreen.h"
 
 namespace sf {
 
-void PlayCommand::Register(CLI::App& app, Options& options) {
-    app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
-    app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
-    app.add_option("--seed", options.seed, "Seed of the random source");
+namespace {
+
+using Steps = std::vector<ScriptStep>;
+
+// A picture at another size: the game lays out for that screen while it is taken.
+ScriptPlayer::Shooter ShooterFor(GameView& view) {
+    return [&view](int width, int height, const std::filesystem::path& out, std::string& error) {
+        const int screenWidth = Screen::width();
+        const int screenHeight = Screen::height();
+        Screen::SetSize(width, height);
+        const Bitmap frame = view.Capture(width, height);
+        Screen::SetSize(screenWidth, screenHeight);
+        return frame.SavePng(out, error);
+    };
 }
 
-int PlayCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {
-    (void)out;
+std::unique_ptr<GameRuntime> CreateRuntime(const PlayCommand::Options& options, Renderer& renderer, bool sound,
+                                           std::ostream& err) {
+    std::vector<std::string> errors;
+    GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
+    runtimeOptions.renderer = &renderer;
+    runtimeOptions.sound = sound;
+    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(runtimeOptions, errors);
+    for (const std::string& line : errors) err << line << '\n';
+    return runtime;
+}
+
+int Finish(int status, GameRuntime& runtime, const PlayCommand::Options& options, std::ostream& err) {
+    // A failed step still leaves its state behind: that is what one wants to look at.
+    std::string error;
+    if (options.dump && !ScriptPlayer::WriteDump(ScriptPlayer::Dump(runtime), *options.dump, error)) {
+        err << "play: --dump: " << error << '\n';
+        return status == ScriptPlayer::kDone ? ScriptPlayer::kCannotWrite : status;
+    }
+    return status;
+}
+
+int RunHeadless(const PlayCommand::Options& options, const Steps& steps, std::ostream& err) {
+    std::string error;
+    std::unique_ptr<GraphicsContext> context = GraphicsContext::Create(
+        GraphicsContext::Options::Hidden(PlayCommand::kHeadlessWidth, PlayCommand::kHeadlessHeight), error);
+    if (!context) {
+        err << "play: cannot make an off-screen context: " << error << '\n';
+        return 1;
+    }
+    context->MakeCurrent();
+    Renderer renderer(*context);
+    // Laid out as the window would be when it opens.
+    Screen::SetSize(PlayCommand::kHeadlessWidth, PlayCommand::kHeadlessHeight);
+    std::unique_ptr<GameRuntime> runtime = CreateRuntime(options, renderer, false, err);
+    if (!runtime) return 1;
+    GameView view(renderer);
+
+    runtime->StepFrames(1);
+    // The graph is scanned on a worker thread; waiting for it makes every run of a script the same.
+    if (PathService* graph = runtime->pathService()) graph->WaitForScan();
+    ScriptPlayer player(*runtime, ShooterFor(view));
+    return Finish(player.Play(steps, err), *runtime, options, err);
+}
+
+int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& steps, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     std::string message;
     std::unique_ptr<WindowSession> window = WindowSession::Open(message);
     if (!window) {
         err << message << '\n';
+        if (steps) err << "play: to play the script without a window add --headless\n";
         return 1;
     }
     window->Paint(LoadingScreen::kBackdrop);
-    std::vector<std::string> errors;
-    GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
-    runtimeOptions.renderer = &window->renderer();
-    runtimeOptions.sound = true;
-    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(runtimeOptions, errors);
-    if (!runtime) {
-        for (const std::string& line : errors) err << line << '\n';
-        return 1;
-    }
+    std::unique_ptr<GameRuntime> runtime = CreateRuntime(options, window->renderer(), true, err);
+    if (!runtime) return 1;
     GameView view(window->renderer());
     window->Attach(view);
+
+    if (steps) {
+        runtime->SetFrameDriver([&] { window->Frame(runtime->engine()); });
+        ScriptPlayer player(*runtime, ShooterFor(view));
+        player.stopped = [&] { return window->quitRequested(); };
+        const int status = player.Play(*steps, err);
+        runtime->SetFrameDriver(nullptr);
+        return Finish(status, *runtime, options, err);
+    }
 
     bool overviewSeen = false;
     while (!window->quitRequested()) {
@@ -49,7 +111,47 @@ int PlayCommand::Run(const Options& options, std::ostream& out, std::ostream& er
                       std::to_string(static_cast<int>(took.count())) + " ms");
         }
     }
-    return 0;
+    return Finish(ScriptPlayer::kDone, *runtime, options, err);
+}
+
+}  // namespace
+
+void PlayCommand::Register(CLI::App& app, Options& options) {
+    app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
+    app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
+    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_flag("--headless", options.headless,
+                 "No window: fixed 1/60 s frames as fast as the machine allows (give a --script)");
+    app.add_option("--script", options.script,
+                   "Play a script of taps, drags, waits, pictures and dumps (JSON; see docs/SCRIPTING.md), "
+                   "then end")
+        ->check(CLI::ExistingFile);
+    app.add_option("--dump", options.dump, "Write the state (prefs, visible names, texts...) as JSON at the end");
+}
+
+int PlayCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    (void)out;
+    // Refused before the game loads, which takes a while.
+    std::optional<Steps> steps;
+    if (options.script) {
+        std::string error;
+        steps = PlayScript::Load(*options.script, error);
+        if (!steps) {
+            err << "play: --script " << error << '\n';
+            return 2;
+        }
+    }
+    if (options.dump) {
+        const std::filesystem::path folder = options.dump->has_parent_path() ? options.dump->parent_path() : ".";
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(folder, ignored)) {
+            err << "play: --dump: cannot write " << options.dump->string() << ": no folder " << folder.string()
+                << '\n';
+            return 2;
+        }
+    }
+    if (options.headless) return RunHeadless(options, steps ? *steps : Steps{}, err);
+    return RunWindow(options, steps, err);
 }
 
 }  // namespace sf

@@ -134,6 +134,10 @@ void PrefsCommand::Register(CLI::App& app, Options& options) {
         ->callback([&options] { options.action = Action::Reset; });
 }
 
+Json PrefsCommand::DumpJson(const SaveStores& stores) {
+    return Dump(stores);
+}
+
 int PrefsCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<std::string> errors;
     std::unique_ptr<SaveStores> stores = GameRuntime::OpenSave(options.assetRoot, options.saveDir, errors);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     play.saveDir = DefaultSaveDir();
     play.assetRoot = AppPaths::DefaultAssetRoot();
     PlayCommand::Register(app, play);
-    CLI::App* playCommand = app.add_subcommand("play", "Play in a window (the same as no sub-command)");
+    CLI::App* playCommand = app.add_subcommand("play", "Play in a window (the same as no sub-command), or a script with --script, also --headless");
     PlayCommand::Register(*playCommand, play);
 
     SimCommand::Options sim;
