@@ -58,6 +58,23 @@ int Text::currentFontSize() {
     return Layout(rt ? rt->rect() : Rect{}, ScaleNow()).fontSize;
 }
 
+bool Text::Overflows() {
+    const RectTransform* rt = rectTransform();
+    const Rect rect = rt ? rt->rect() : Rect{};
+    const float s = ScaleNow();
+    const Cache& c = Layout(rect, s);
+    if (c.codepoints.empty() || !c.key.font) return false;
+    // Half a pixel of slack, as best fit allows.
+    if (static_cast<float>(c.layout.width()) > rect.width * s + 0.5f || c.fullHeight > rect.height * s + 0.5f)
+        return true;
+    for (const TextLayout::Line& line : c.layout.lines) {
+        if (line.begin == 0) continue;
+        char32_t before = c.codepoints[line.begin - 1];
+        if (before != U' ' && before != U'\n') return true;
+    }
+    return false;
+}
+
 const Text::Cache& Text::Layout(const Rect& rect, float pixelScale) {
     auto f = activeFont();
     Key key{text,
@@ -77,6 +94,7 @@ const Text::Cache& Text::Layout(const Rect& rect, float pixelScale) {
     cache_.valid = true;
     cache_.codepoints = Utf8::Decode(text);
     cache_.layout = {};
+    cache_.fullHeight = 0;
     cache_.fontSize = fontSize;
     if (!f) return cache_;
 
@@ -103,6 +121,7 @@ const Text::Cache& Text::Layout(const Rect& rect, float pixelScale) {
         cache_.fontSize = best;
     }
     cache_.layout = build(cache_.fontSize);
+    cache_.fullHeight = cache_.layout.lines.empty() ? 0 : cache_.layout.height();
     if (key.truncate) {
         // Only whole lines that fit the height are kept.
         auto& lines = cache_.layout.lines;

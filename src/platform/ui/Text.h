@@ -44,6 +44,10 @@ public:
     const TextLayout& CurrentLayout();
     // The size chosen by best fit (or fontSize), canvas units.
     int currentFontSize();
+    // After best fit, whether the text is wider or taller than its rectangle as laid out now; lines
+    // that truncation drops count as taller, a word wrapped between its letters as wider. Empty text
+    // never overflows.
+    bool Overflows();
 
     void PopulateMesh(UiMesh& mesh, const Rect& rect, float pixelScale) override;
 
@@ -61,6 +65,7 @@ private:
         bool valid = false;
         std::u32string codepoints;
         TextLayout layout;  // pixels
+        float fullHeight = 0;  // of every line, before truncation (pixels)
         int fontSize = 0;   // chosen size, canvas units
     };
     const Cache& Layout(const Rect& rect, float pixelScale);
