@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+namespace sf {
+
+// What the advert gateway hands its requests to. A real advert network plugs in behind this; until
+// then the game runs on StandInAdvertProvider. Actions run on the main thread.
+class AdvertProvider {
+public:
+    virtual ~AdvertProvider() = default;
+
+    // Shows an interstitial; `onClosed` runs when it closes, or at once when none is shown.
+    // Returns whether one was shown.
+    virtual bool ShowIntersitial(std::function<void()> onClosed) = 0;
+    // Shows a rewarded advert: `onRewarded` only for one watched to the end, `onClosed` when it
+    // closes without reward or cannot be shown. Returns whether one was shown.
+    virtual bool ShowRewarded(std::function<void()> onRewarded, std::function<void()> onClosed) = 0;
+    virtual bool IsRewardedReady() const = 0;
+};
+
+// No advert network: an interstitial closes at once, a rewarded advert is never ready.
+class StandInAdvertProvider : public AdvertProvider {
+public:
+    bool ShowIntersitial(std::function<void()> onClosed) override;
+    bool ShowRewarded(std::function<void()> onRewarded, std::function<void()> onClosed) override;
+    bool IsRewardedReady() const override { return false; }
+};
+
+}  // namespace sf
