@@ -232,6 +232,17 @@ const BrokenCase kBrokenCases[] = {
     {"NegativeRange",
      EditJson(kSoldiers, [](Json& j) { Row(j, 7, 3)["range"] = -2; }),
      {kSoldiers, "kind 7 level 3", "range", "must not be negative"}},
+    {"MeleeWithRange",
+     EditJson(kSoldiers, [](Json& j) { Row(j, 2, 1)["range"] = 0.3; }),
+     {kSoldiers, "kind 2 level 1", "range", "melee template"}},
+    {"MeleeTemplateOverARangedRow",
+     EditJson(kTemplates,
+              [](Json& j) {
+                  j["templates"][1]["className"] = "MeleeTroop";
+                  j["templates"][1]["rangeAttack"] = "Melee";
+              }),
+     {kSoldiers, "kind 1 level 1", "range", "melee template"},
+     15},
     {"NegativeBlast",
      EditJson(kSoldiers, [](Json& j) { Row(j, 7, 4)["blastRadius"] = -1; }),
      {kSoldiers, "kind 7 level 4", "blastRadius", "must not be negative"}},
