@@ -137,8 +137,11 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
     }
 
     if (options.frames) {
+        // What the engine stepped, not what was asked: a driver that skips or ends early shows.
+        const int before = runtime->engine().clock().frameCount;
         runtime->StepFrames(*options.frames);
-        out << "sim: " << Plural(static_cast<size_t>(*options.frames), "frame") << " at "
+        const int stepped = runtime->engine().clock().frameCount - before;
+        out << "sim: " << Plural(static_cast<size_t>(stepped), "frame") << " at "
             << StateLine(runtime->gameController()) << '\n';
         return 0;
     }
