@@ -10,9 +10,11 @@
 #include "platform/input/InputScript.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
+#include "platform/engine/Transform.h"
 #include "scenes/GameView.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
+#include "units/CameraManager.h"
 
 namespace sf {
 
@@ -50,6 +52,30 @@ std::string Summary(const BattleOutcome& o) {
          << Plural(static_cast<size_t>(o.frames), "frame") << "; player " << o.playerLeft << "/"
          << o.playerStart << " left, enemy " << o.enemyLeft << "/" << o.enemyStart << " left; level now "
          << o.levelAfter;
+    return line.str();
+}
+
+// Where an input script leaves things: whether it played to its end and where the camera stands
+// (a drag in the battle moves the view), so a script's effect can be checked from outside.
+Json InputJson(const InputScript& script) {
+    Json j;
+    j["done"] = script.done();
+    const CameraManager* cameras = CameraManager::instance;
+    if (cameras && cameras->curCamera) {
+        const Vector3 at = cameras->curCamera->position();
+        j["camera"] = {at.x, at.y, at.z};
+    }
+    return j;
+}
+
+std::string InputLine(const InputScript& script) {
+    const Json j = InputJson(script);
+    std::ostringstream line;
+    line << "sim: input script " << (script.done() ? "played to its end" : "cut short");
+    if (j.contains("camera")) {
+        line << "; camera at (" << j["camera"][0].get<float>() << ", " << j["camera"][1].get<float>() << ", "
+             << j["camera"][2].get<float>() << ")";
+    }
     return line.str();
 }
 
@@ -143,6 +169,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         const int stepped = runtime->engine().clock().frameCount - before;
         out << "sim: " << Plural(static_cast<size_t>(stepped), "frame") << " at "
             << StateLine(runtime->gameController()) << '\n';
+        if (player) out << InputLine(*player) << '\n';
         return 0;
     }
 
@@ -154,9 +181,12 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
     const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
     if (watch) watch->ShowResult(outcome.result);
     if (options.json) {
-        out << ToJson(outcome).dump() << '\n';
+        Json j = ToJson(outcome);
+        if (player) j["input"] = InputJson(*player);
+        out << j.dump() << '\n';
     } else {
         out << "sim: " << before << "; " << Summary(outcome) << '\n';
+        if (player) out << InputLine(*player) << '\n';
     }
     return 0;
 }
