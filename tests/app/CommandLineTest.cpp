@@ -224,7 +224,7 @@ TEST_F(CommandLineTest, BrokenContentStopsTheStartAndValidateNamesIt) {
     struct Case {
         std::string name;
         testing::AssetEdit edit;
-        std::string error;  // start of the first line
+        std::string error;      // start of the first line
         std::size_t lines = 0;  // 0: any number
     };
     std::vector<Case> cases = {
@@ -241,8 +241,8 @@ TEST_F(CommandLineTest, BrokenContentStopsTheStartAndValidateNamesIt) {
         {"soldier weapon",
          EditJson("data/SoldierTemplates.json", [](Json& j) { j["templates"][1]["weapon"] = "Sling"; }),
          "data/SoldierTemplates.json: template 1: weapon: ", 1},
-        {"melee reach", EditJson("data/Soldiers.json",
-                                 [](Json& j) { j["soldiers"][2]["levels"][0]["range"] = 0.3; }),
+        {"melee reach",
+         EditJson("data/Soldiers.json", [](Json& j) { j["soldiers"][2]["levels"][0]["range"] = 0.3; }),
          "data/Soldiers.json: kind 2 level 1: range: ", 1},
         {"sound", WriteText("data/Sound.json", R"({"clips": {}, "soliderAttacks": [0.2]})"),
          "data/Sound.json: clips: soliderDie: "},
@@ -256,7 +256,8 @@ TEST_F(CommandLineTest, BrokenContentStopsTheStartAndValidateNamesIt) {
     for (const char* folder : {"data", "text"}) {
         for (const auto& entry : std::filesystem::directory_iterator(kAssets / folder)) {
             const std::string file = std::string(folder) + "/" + entry.path().filename().string();
-            cases.push_back({file + " cut short", testing::Truncate(file, entry.file_size() / 2), file + ": "});
+            cases.push_back(
+                {file + " cut short", testing::Truncate(file, entry.file_size() / 2), file + ": "});
         }
     }
 

@@ -26,7 +26,9 @@ inline AssetEdit EditJson(const char* file, std::function<void(Json&)> edit) {
 }
 
 inline AssetEdit WriteText(const char* file, std::string text) {
-    return [file, text](const std::filesystem::path& root) { std::ofstream(root / file, std::ios::trunc) << text; };
+    return [file, text](const std::filesystem::path& root) {
+        std::ofstream(root / file, std::ios::trunc) << text;
+    };
 }
 
 inline AssetEdit RemoveFile(const char* file) {
