@@ -57,24 +57,27 @@ std::string Summary(const BattleOutcome& o) {
 
 // Where an input script leaves things: whether it played to its end and where the camera stands
 // (a drag in the battle moves the view), so a script's effect can be checked from outside.
+const Transform* ShownCamera() {
+    const CameraManager* cameras = CameraManager::instance;
+    return cameras ? cameras->curCamera : nullptr;
+}
+
 Json InputJson(const InputScript& script) {
     Json j;
     j["done"] = script.done();
-    const CameraManager* cameras = CameraManager::instance;
-    if (cameras && cameras->curCamera) {
-        const Vector3 at = cameras->curCamera->position();
+    if (const Transform* camera = ShownCamera()) {
+        const Vector3 at = camera->position();
         j["camera"] = {at.x, at.y, at.z};
     }
     return j;
 }
 
 std::string InputLine(const InputScript& script) {
-    const Json j = InputJson(script);
     std::ostringstream line;
     line << "sim: input script " << (script.done() ? "played to its end" : "cut short");
-    if (j.contains("camera")) {
-        line << "; camera at (" << j["camera"][0].get<float>() << ", " << j["camera"][1].get<float>() << ", "
-             << j["camera"][2].get<float>() << ")";
+    if (const Transform* camera = ShownCamera()) {
+        const Vector3 at = camera->position();
+        line << "; camera at (" << at.x << ", " << at.y << ", " << at.z << ")";
     }
     return line.str();
 }
