@@ -17,6 +17,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "presentation/Pictures.h"
 #include "presentation/SoundAndAudioManager.h"
+#include "scenes/CameraFileCheck.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingScreen.h"
@@ -97,8 +98,10 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
     std::optional<SoundLibrary> sound = SoundLibrary::Load(assetRoot, report.errors);
     std::optional<SoldierLooks> looks = SoldierLooks::Load(assetRoot, report.errors);
     std::optional<FieldLooks> fieldLooks = FieldLooks::Load(assetRoot, report.errors);
+    const bool cameraOk = CameraFileCheck::Run(assetRoot, report.errors);
     errors.insert(errors.end(), report.errors.begin(), report.errors.end());
-    if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks)
+    if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks ||
+        !cameraOk)
         return std::nullopt;
     return Content{std::move(*report.designData),
                    std::move(*layout),
