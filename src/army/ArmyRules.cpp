@@ -27,7 +27,8 @@ bool ArmyRules::IsIdentical(const DisposeSolider& a, const DisposeSolider& b) {
 int ArmyRules::LastLevel(const GameController& controller, int kind) {
     if (!KnownKind(controller, kind)) return 0;
     const auto& levels =
-        controller.scriptableDataUpgradeSoldier->dataUpgradeSoldiers[static_cast<size_t>(kind)].dataCharacterUpgrade;
+        controller.scriptableDataUpgradeSoldier->dataUpgradeSoldiers[static_cast<size_t>(kind)]
+            .dataCharacterUpgrade;
     return static_cast<int>(levels.size());
 }
 
@@ -37,11 +38,13 @@ int ArmyRules::SquadLevelBound(const GameController& controller, int kind) {
     return std::min(last, controller.GetDataSoldierUpgrade(kind, kFullSquadLevel).amount);
 }
 
-bool ArmyRules::CanMerge(const GameController& controller, const DisposeSolider& held, const DisposeSolider& target) {
+bool ArmyRules::CanMerge(const GameController& controller, const DisposeSolider& held,
+                         const DisposeSolider& target) {
     return IsIdentical(held, target) && held.levelSolider < SquadLevelBound(controller, held.idSolider);
 }
 
-bool ArmyRules::CanMergeInBarrack(const GameController& controller, const DisposeSolider& a, const DisposeSolider& b) {
+bool ArmyRules::CanMergeInBarrack(const GameController& controller, const DisposeSolider& a,
+                                  const DisposeSolider& b) {
     return IsIdentical(a, b) && a.levelSolider < LastLevel(controller, a.idSolider);
 }
 
@@ -58,7 +61,8 @@ std::shared_ptr<DisposeSolider> ArmyRules::CardOnCell(const GameController& cont
     return nullptr;
 }
 
-std::shared_ptr<DisposeSolider> ArmyRules::Owned(const GameController& controller, const DisposeSolider* card) {
+std::shared_ptr<DisposeSolider> ArmyRules::Owned(const GameController& controller,
+                                                 const DisposeSolider* card) {
     for (const auto& owned : controller.dataUserDisposeTroop.disposeSoliders) {
         if (owned.get() == card) return owned;
     }
@@ -67,10 +71,12 @@ std::shared_ptr<DisposeSolider> ArmyRules::Owned(const GameController& controlle
 
 std::shared_ptr<DisposeSolider> ArmyRules::MergeInto(GameController& controller,
                                                      const std::shared_ptr<DisposeSolider>& survivor,
-                                                     const std::shared_ptr<DisposeSolider>& consumed, int cell) {
+                                                     const std::shared_ptr<DisposeSolider>& consumed,
+                                                     int cell) {
     // The fresh id is taken while both cards are listed, so it is above every id ever issued to them.
-    auto levelled = std::make_shared<DisposeSolider>(controller.GenerateNewIdSoliderOnBag(), survivor->idSolider,
-                                                     survivor->levelSolider + 1, cell, survivor->isLock);
+    auto levelled =
+        std::make_shared<DisposeSolider>(controller.GenerateNewIdSoliderOnBag(), survivor->idSolider,
+                                         survivor->levelSolider + 1, cell, survivor->isLock);
     std::erase_if(controller.dataUserDisposeTroop.disposeSoliders,
                   [&](const std::shared_ptr<DisposeSolider>& c) { return c == survivor || c == consumed; });
     controller.AddUserDisposeSolider(levelled);  // sorted insert and the one save

@@ -21,22 +21,26 @@ public:
     static int SquadLevelBound(const GameController& controller, int kind);
     // Dropping `held` on the squad of `target` merges the two. The merge markers and the merge sign
     // ask this; at the bound the drop is a swap, so neither shows.
-    static bool CanMerge(const GameController& controller, const DisposeSolider& held, const DisposeSolider& target);
+    static bool CanMerge(const GameController& controller, const DisposeSolider& held,
+                         const DisposeSolider& target);
     // The barrack's merge of two cards: identical and below the kind's last level.
-    static bool CanMergeInBarrack(const GameController& controller, const DisposeSolider& a, const DisposeSolider& b);
+    static bool CanMergeInBarrack(const GameController& controller, const DisposeSolider& a,
+                                  const DisposeSolider& b);
 
     // Cells that take cards on the current campaign level: the starter block on levels 1 ... 4.
     static bool IsUsableCell(const GameController& controller, int cell);
     // The card standing on `cell`, or none.
     static std::shared_ptr<DisposeSolider> CardOnCell(const GameController& controller, int cell);
     // The arrangement's own object for `card` (identity), or none.
-    static std::shared_ptr<DisposeSolider> Owned(const GameController& controller, const DisposeSolider* card);
+    static std::shared_ptr<DisposeSolider> Owned(const GameController& controller,
+                                                 const DisposeSolider* card);
 
     // Merges `consumed` into `survivor`: both leave the arrangement and the survivor comes back a level
     // up with a fresh bag id on `cell`, in card order, as a levelled squad does; one save.
     static std::shared_ptr<DisposeSolider> MergeInto(GameController& controller,
                                                      const std::shared_ptr<DisposeSolider>& survivor,
-                                                     const std::shared_ptr<DisposeSolider>& consumed, int cell);
+                                                     const std::shared_ptr<DisposeSolider>& consumed,
+                                                     int cell);
 };
 
 }  // namespace sf

@@ -59,7 +59,8 @@ bool BarrackCards::HasTwin(const GameController& controller, const DisposeSolide
 
 int BarrackCards::FirstFreeCell(const GameController& controller) {
     for (int cell = 0; cell < GroundController::kCells; ++cell) {
-        if (ArmyRules::IsUsableCell(controller, cell) && !ArmyRules::CardOnCell(controller, cell)) return cell;
+        if (ArmyRules::IsUsableCell(controller, cell) && !ArmyRules::CardOnCell(controller, cell))
+            return cell;
     }
     return -1;
 }
@@ -86,8 +87,8 @@ BarrackCards::MergeResult BarrackCards::OnMergeSoldier(GameController& controlle
         if (!ArmyRules::CanMergeInBarrack(controller, *inBarrack[0], *inBarrack[1])) continue;
         const DisposeSolider& first = *inBarrack[0];
         for (size_t i = 0; i < inBarrack.size() / 2; ++i) {
-            auto made = std::make_shared<DisposeSolider>(controller.GenerateNewIdSoliderOnBag(), first.idSolider,
-                                                         first.levelSolider + 1);
+            auto made = std::make_shared<DisposeSolider>(controller.GenerateNewIdSoliderOnBag(),
+                                                         first.idSolider, first.levelSolider + 1);
             controller.AddUserDisposeSolider(made);
             result.made.push_back(made);
         }

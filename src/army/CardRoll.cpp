@@ -13,14 +13,17 @@ namespace sf {
 
 namespace {
 
-const std::vector<int>& Prices(const GameController& controller) { return controller.scriptableDataGoldRoll->gold.gold; }
+const std::vector<int>& Prices(const GameController& controller) {
+    return controller.scriptableDataGoldRoll->gold.gold;
+}
 
 const std::vector<ProbabilityRollCard>& Offers(const GameController& controller) {
     return controller.scriptableDataProbabilityRollCard->probabilityRollCards;
 }
 
 bool KnownKind(const GameController& controller, int kind) {
-    return kind >= 0 && static_cast<size_t>(kind) < controller.scriptableInfoGeneralSoldier->dataCharacters.size();
+    return kind >= 0 &&
+           static_cast<size_t>(kind) < controller.scriptableInfoGeneralSoldier->dataCharacters.size();
 }
 
 CardRoll::Result Roll(GameController& controller, int price, int level, int offer, bool carousel,
@@ -38,8 +41,8 @@ CardRoll::Result Roll(GameController& controller, int price, int level, int offe
     if (takesPending && KnownKind(controller, pending)) {
         kind = pending;
     } else {
-        kind = CardRoll::CalculateCardRoll(controller.cardsCanRoll, Offers(controller)[static_cast<size_t>(offer)],
-                                           random);
+        kind = CardRoll::CalculateCardRoll(controller.cardsCanRoll,
+                                           Offers(controller)[static_cast<size_t>(offer)], random);
     }
     level = std::max(1, std::min(level, ArmyRules::LastLevel(controller, kind)));
 
@@ -59,7 +62,8 @@ CardRoll::Result Roll(GameController& controller, int price, int level, int offe
 }  // namespace
 
 bool CardRoll::IsPricedRoll(const GameController& controller) {
-    return controller.AmountRollCard() >= 0 && static_cast<size_t>(controller.AmountRollCard()) < Prices(controller).size();
+    return controller.AmountRollCard() >= 0 &&
+           static_cast<size_t>(controller.AmountRollCard()) < Prices(controller).size();
 }
 
 int CardRoll::SingleRollPrice(const GameController& controller) {
@@ -67,7 +71,9 @@ int CardRoll::SingleRollPrice(const GameController& controller) {
     return OfferPrice(controller, 0);
 }
 
-int CardRoll::OfferCount(const GameController& controller) { return static_cast<int>(Offers(controller).size()); }
+int CardRoll::OfferCount(const GameController& controller) {
+    return static_cast<int>(Offers(controller).size());
+}
 
 int CardRoll::OfferPrice(const GameController& controller, int offer) {
     if (offer < 0 || offer >= OfferCount(controller)) return 0;
@@ -88,7 +94,8 @@ CardRoll::Result CardRoll::RollOffer(GameController& controller, int offer, Rand
     return Roll(controller, OfferPrice(controller, offer), OfferLevel(offer), offer, true, random);
 }
 
-int CardRoll::CalculateCardRoll(const CardsCanRoll& cards, const ProbabilityRollCard& chances, RandomSource& random) {
+int CardRoll::CalculateCardRoll(const CardsCanRoll& cards, const ProbabilityRollCard& chances,
+                                RandomSource& random) {
     // r falls in [sum before, sum after) of exactly one rarity, so each rarity comes up with its own
     // chance; numbers past the total are common.
     const int r = random.Range(0, 100);
@@ -103,10 +110,12 @@ int CardRoll::CalculateCardRoll(const CardsCanRoll& cards, const ProbabilityRoll
         }
     }
     // From the drawn rarity down to common, the first colour that has kinds.
-    const std::array<const std::vector<int>*, 4> byColour = {&cards.green, &cards.blue, &cards.violet, &cards.yellow};
+    const std::array<const std::vector<int>*, 4> byColour = {&cards.green, &cards.blue, &cards.violet,
+                                                             &cards.yellow};
     for (int colour = rarity; colour >= 0; --colour) {
         const std::vector<int>& kinds = *byColour[static_cast<size_t>(colour)];
-        if (!kinds.empty()) return kinds[static_cast<size_t>(random.Range(0, static_cast<int>(kinds.size())))];
+        if (!kinds.empty())
+            return kinds[static_cast<size_t>(random.Range(0, static_cast<int>(kinds.size())))];
     }
     return 0;
 }

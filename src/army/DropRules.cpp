@@ -5,12 +5,16 @@
 
 namespace sf {
 
-DropOutcome DropRules::Preview(const GameController& controller, const DisposeSolider& held, DropTarget target) {
+DropOutcome DropRules::Preview(const GameController& controller, const DisposeSolider& held,
+                               DropTarget target) {
     const bool fromField = held.position != -1;
     switch (target.kind) {
-        case DropTarget::Kind::None: return DropOutcome::Cancel;
-        case DropTarget::Kind::Barrack: return fromField ? DropOutcome::ToBarrack : DropOutcome::Cancel;
-        case DropTarget::Kind::Cell: break;
+        case DropTarget::Kind::None:
+            return DropOutcome::Cancel;
+        case DropTarget::Kind::Barrack:
+            return fromField ? DropOutcome::ToBarrack : DropOutcome::Cancel;
+        case DropTarget::Kind::Cell:
+            break;
     }
     // An unusable cell has no collider, so the finger never finds it: as good as no cell.
     if (!ArmyRules::IsUsableCell(controller, target.cell)) return DropOutcome::Cancel;
@@ -33,16 +37,24 @@ DropResult DropRules::Drop(GameController& controller, const std::shared_ptr<Dis
     if (result.other == held) result.other = nullptr;
 
     switch (result.outcome) {
-        case DropOutcome::Cancel: return result;
+        case DropOutcome::Cancel:
+            return result;
         case DropOutcome::Merge:
             result.card = ArmyRules::MergeInto(controller, held, result.other, target.cell);
             result.saved = true;
             return result;
-        case DropOutcome::Swap: result.other->position = origin; break;
-        case DropOutcome::Replace: result.other->position = -1; break;
-        case DropOutcome::ToBarrack: held->position = -1; break;
+        case DropOutcome::Swap:
+            result.other->position = origin;
+            break;
+        case DropOutcome::Replace:
+            result.other->position = -1;
+            break;
+        case DropOutcome::ToBarrack:
+            held->position = -1;
+            break;
         case DropOutcome::Move:
-        case DropOutcome::Stay: break;
+        case DropOutcome::Stay:
+            break;
     }
     if (target.kind == DropTarget::Kind::Cell) held->position = target.cell;
     controller.SaveDataUserTroop();
@@ -53,7 +65,8 @@ DropResult DropRules::Drop(GameController& controller, const std::shared_ptr<Dis
 std::vector<int> DropRules::MergeCells(const GameController& controller, const DisposeSolider& held) {
     std::vector<int> cells;
     for (const auto& card : controller.dataUserDisposeTroop.disposeSoliders) {
-        if (card->position != -1 && ArmyRules::CanMerge(controller, held, *card)) cells.push_back(card->position);
+        if (card->position != -1 && ArmyRules::CanMerge(controller, held, *card))
+            cells.push_back(card->position);
     }
     return cells;
 }

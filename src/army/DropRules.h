@@ -45,7 +45,8 @@ struct DropResult {
 class DropRules {
 public:
     // What Drop would do, changing nothing; the merge sign shows while this is Merge.
-    static DropOutcome Preview(const GameController& controller, const DisposeSolider& held, DropTarget target);
+    static DropOutcome Preview(const GameController& controller, const DisposeSolider& held,
+                               DropTarget target);
     // Applies the outcome to the arrangement and saves it (except on Cancel).
     static DropResult Drop(GameController& controller, const std::shared_ptr<DisposeSolider>& held,
                            DropTarget target);

@@ -35,8 +35,9 @@ protected:
         const int amounts[] = {1, 3, 3, 5, 5, 7, 7, 9, 9, 9};
         DesignData data;
         for (int kind = 0; kind < 5; ++kind) {
-            data.infoGeneralSoldier.dataCharacters.emplace_back(kind, "kind " + std::to_string(kind), unlocks[kind],
-                                                                colours[kind], "", std::vector<PriorityAttack>{});
+            data.infoGeneralSoldier.dataCharacters.emplace_back(kind, "kind " + std::to_string(kind),
+                                                                unlocks[kind], colours[kind], "",
+                                                                std::vector<PriorityAttack>{});
             std::vector<DataCharacterUpgrade> levels;
             for (int level = 1; level <= kLastLevel; ++level)
                 levels.emplace_back(kind, level, 100.f, 10.f, 0.f, 1.f, 2.f, 0.f, 0.f, amounts[level - 1]);

@@ -85,7 +85,9 @@ TEST_F(CardRollTest, WithTheGridFullTheCardWaitsInTheBarrack) {
 }
 
 // Green 0 and 1, blue 2, no violet, yellow 4: the unlocked kinds of the small design on level 1.
-CardsCanRoll Unlocked() { return CardsCanRoll{{0, 1}, {2}, {}, {4}}; }
+CardsCanRoll Unlocked() {
+    return CardsCanRoll{{0, 1}, {2}, {}, {4}};
+}
 
 std::map<int, int> Draws(const CardsCanRoll& cards, ProbabilityRollCard chances, int n = 2000) {
     RandomSource random(11);
@@ -131,7 +133,8 @@ TEST_F(CardRollTest, ASeedGivesTheSameCards) {
     auto rollFive = [&] {
         RandomSource random(42);
         std::vector<int> kinds;
-        for (int i = 0; i < 5; ++i) kinds.push_back(CardRoll::RollOffer(*controller, 2, random).card->idSolider);
+        for (int i = 0; i < 5; ++i)
+            kinds.push_back(CardRoll::RollOffer(*controller, 2, random).card->idSolider);
         return kinds;
     };
     const std::vector<int> first = rollFive();

@@ -15,8 +15,8 @@ protected:
     // (at the squad bound) on 11, another kind on 16; cell 17 is free, cell 0 unusable.
     void SetBoard(bool fromField, int heldLevel) {
         controller->SetLevelPlay(3);
-        Arrange({"1_0_" + std::to_string(heldLevel) + (fromField ? "_3_0" : "_-1_0"), "2_0_2_10_0", "3_0_9_11_0",
-                 "4_1_2_16_0"});
+        Arrange({"1_0_" + std::to_string(heldLevel) + (fromField ? "_3_0" : "_-1_0"), "2_0_2_10_0",
+                 "3_0_9_11_0", "4_1_2_16_0"});
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(DropRulesTest, EveryOriginAndTargetEndsAsTheRulesSay) {
         int heldLevel;
         DropTarget target;
         DropOutcome outcome;
-        int heldCell;   // the held card afterwards (the levelled card after a merge)
+        int heldCell;  // the held card afterwards (the levelled card after a merge)
         int heldLevelAfter;
         int otherBag;   // the card that stood on the target, 0 for none
         int otherCell;  // afterwards; kGone when consumed
@@ -47,7 +47,8 @@ TEST_F(DropRulesTest, EveryOriginAndTargetEndsAsTheRulesSay) {
         {"barrack, empty cell", false, 2, DropTarget::OnCell(17), DropOutcome::Move, 17, 2, 0, 0},
         {"barrack, unusable cell", false, 2, DropTarget::OnCell(0), DropOutcome::Cancel, -1, 2, 0, 0},
         {"barrack, identical", false, 2, DropTarget::OnCell(10), DropOutcome::Merge, 10, 3, 2, kGone},
-        {"barrack, identical at the bound", false, 9, DropTarget::OnCell(11), DropOutcome::Replace, 11, 9, 3, -1},
+        {"barrack, identical at the bound", false, 9, DropTarget::OnCell(11), DropOutcome::Replace, 11, 9, 3,
+         -1},
         {"barrack, different", false, 2, DropTarget::OnCell(16), DropOutcome::Replace, 16, 2, 4, -1},
         // A barrack card has no cell of its own; its own place is the barrack.
         {"barrack, barrack", false, 2, DropTarget::ToBarrack(), DropOutcome::Cancel, -1, 2, 0, 0},
