@@ -20,7 +20,6 @@
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
 #include "services/BridgeController.h"
-#include "state/data/LanguageDataLoader.h"
 #include "ui/CoinEffectUI.h"
 #include "ui/EconomyUI.h"
 #include "ui/LoseGameUI.h"
@@ -33,21 +32,21 @@ namespace sf {
 
 namespace {
 
-// The content of the run: the labels and the language manager point into it for the scene's life.
-std::optional<InterfaceScene::Content>& CurrentContent() {
-    static std::optional<InterfaceScene::Content> content;
-    return content;
+// The layout of the run.
+std::optional<InterfaceLayout>& CurrentLayout() {
+    static std::optional<InterfaceLayout> layout;
+    return layout;
 }
 
-const InterfaceScene::Content& ContentFor(const std::filesystem::path& assetRoot) {
-    std::optional<InterfaceScene::Content>& content = CurrentContent();
-    if (!content) {
+const InterfaceLayout& LayoutFor(const std::filesystem::path& assetRoot) {
+    std::optional<InterfaceLayout>& layout = CurrentLayout();
+    if (!layout) {
         std::vector<DataError> errors;
-        content = InterfaceScene::LoadContent(assetRoot, errors);
+        layout = InterfaceLayoutLoader::Load(assetRoot, errors);
         for (const DataError& error : errors) Log::Error(error.ToString());
-        if (!content) content = InterfaceScene::Content{};
+        if (!layout) layout = InterfaceLayout{};
     }
-    return *content;
+    return *layout;
 }
 
 // Interface pictures by name from the SVGs of assets/ui, rasterised for the canvas scale of the
@@ -135,24 +134,17 @@ void PlugIntoBattle(Manager& manager, UIManager& ui, LanguageManager& language) 
 
 }  // namespace
 
-std::optional<InterfaceScene::Content> InterfaceScene::LoadContent(const std::filesystem::path& assetRoot,
-                                                                   std::vector<DataError>& errors) {
-    std::optional<InterfaceLayout> layout = InterfaceLayoutLoader::Load(assetRoot, errors);
-    std::optional<ScriptableObjectLanguage> languages = LanguageDataLoader::Load(assetRoot, errors);
-    if (!layout || !languages) return std::nullopt;
-    return Content{std::move(*layout), std::move(*languages)};
-}
-
-void InterfaceScene::SetContent(Content content) {
-    CurrentContent() = std::move(content);
+void InterfaceScene::SetLayout(InterfaceLayout layout) {
+    CurrentLayout() = std::move(layout);
 }
 
 UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manager,
-                                 const std::filesystem::path& assetRoot) {
+                                 const std::filesystem::path& assetRoot,
+                                 const ScriptableObjectLanguage* languages) {
     const auto started = std::chrono::steady_clock::now();
-    const Content& content = ContentFor(assetRoot);
+    const InterfaceLayout& layout = LayoutFor(assetRoot);
     const SpriteLookup sprites = InterfaceSprites(assetRoot);
-    InterfaceWidgets widgets(content.layout, sprites);
+    InterfaceWidgets widgets(layout, sprites);
 
     GameObject* canvas = BuildCanvas(scene, parent);
     auto* root = canvas->GetComponent<RectTransform>();
@@ -160,12 +152,12 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     GameObject* shell = scene.CreateGameObject("UIManager", &parent);
     shell->SetActive(false);
     auto* ui = shell->AddComponent<UIManager>();
-    ui->timeAutoSpawn = content.layout.timeAutoSpawn;
-    ui->priceShortColor = content.layout.colors.danger;
+    ui->timeAutoSpawn = layout.timeAutoSpawn;
+    ui->priceShortColor = layout.colors.danger;
     GameObject* texts = scene.CreateGameObject("LanguageManager", &parent);
     texts->SetActive(false);
     auto* language = texts->AddComponent<LanguageManager>();
-    language->scriptableLanguage = &content.languages;
+    language->scriptableLanguage = languages;
     GameObject* effects = scene.CreateGameObject("UIEffect", &parent);
     effects->AddComponent<UIEffect>();
     if (!BridgeController::instance)

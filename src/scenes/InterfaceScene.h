@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 #include "scenes/InterfaceLayout.h"
 #include "state/data/LanguageData.h"
@@ -20,22 +19,15 @@ class UIManager;
 // the interface into the battle manager. Objects go under `parent` (the loader's staging root).
 class InterfaceScene {
 public:
-    // What the interface reads from the assets.
-    struct Content {
-        InterfaceLayout layout;
-        ScriptableObjectLanguage languages;
-    };
+    // The layout the next Build uses (kept for the rest of the run), once the start-up has checked
+    // data/Interface.json with the rest of the content. Without it Build reads the file itself and,
+    // when it is broken, logs the problems and builds with the defaults.
+    static void SetLayout(InterfaceLayout layout);
 
-    // Checks data/Interface.json and data/Language.json; nothing (and a line per problem) when either
-    // is broken.
-    static std::optional<Content> LoadContent(const std::filesystem::path& assetRoot,
-                                              std::vector<DataError>& errors);
-    // The content the next Build uses (kept for the rest of the run). Without it Build loads the
-    // files itself and, when they are broken, logs the problems and builds with the defaults.
-    static void SetContent(Content content);
-
+    // `languages` are the interface texts the start-up checked; they must outlive the scene.
     static UIManager* Build(Scene& scene, Transform& parent, Manager& manager,
-                            const std::filesystem::path& assetRoot);
+                            const std::filesystem::path& assetRoot,
+                            const ScriptableObjectLanguage* languages);
 };
 
 }  // namespace sf
