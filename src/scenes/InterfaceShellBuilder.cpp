@@ -51,7 +51,10 @@ GameObject* BuildLevelBoxTemplate(InterfaceBuild& build) {
     Text* lvTxt = w.Label("lvTxt", *rect, kCentre, Vector2(0, 4), Vector2(size - 12, size - 20), 56);
     Image* tick =
         w.Icon("tickObj", *rect, "tick", Vector2(1, 0), Vector2(-10, 10), size * 0.42f, Color::clear());
+    Image* tower =
+        w.Icon("towerObj", *rect, "tower", Vector2(0.5f, 1), Vector2(0, 6), size * 0.5f, Color::clear());
     auto* child = box->AddComponent<LevelChildUI>();
+    child->towerObj = &tower->gameObject();
     child->lvImg = lvImg;
     child->lvTxt = lvTxt;
     child->tickObj = &tick->gameObject();

@@ -15,10 +15,15 @@ void LevelChildUI::NameForSlot(int slot) {
     if (lvTxt) lvTxt->gameObject().name = "lvTxt" + k;
     if (glowObj) glowObj->name = "glowObj" + k;
     if (tickObj) tickObj->name = "tickObj" + k;
+    if (towerObj) towerObj->name = "towerObj" + k;
 }
 
 void LevelChildUI::SetLevelText(int lv) {
     if (lvTxt) lvTxt->text = std::to_string(lv);
+}
+
+void LevelChildUI::SetTower(bool hasTower) {
+    if (towerObj) towerObj->SetActive(hasTower);
 }
 
 void LevelChildUI::SetState(enum eStateLevelUI state, const std::array<Color, 3>& stateLevel) {
@@ -36,6 +41,7 @@ void LevelChildUI::RemapReferences(const CloneMap& map) {
     lvTxt = map.Map(lvTxt);
     tickObj = map.Map(tickObj);
     glowObj = map.Map(glowObj);
+    towerObj = map.Map(towerObj);
 }
 
 }  // namespace sf

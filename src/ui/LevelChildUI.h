@@ -23,11 +23,13 @@ public:
     // Shown only on a won level, and only on the current one (the look's extras; may be null).
     GameObject* tickObj = nullptr;
     GameObject* glowObj = nullptr;
+    GameObject* towerObj = nullptr;  // marks a level fought against a tower
 
-    // Names its parts after its slot in the strip (lvTxt0, glowObj0, tickObj0, ...), so a script
+    // Names its parts after its slot in the strip (lvTxt0, glowObj0, tickObj0, towerObj0), so a script
     // can tell the boxes apart.
     void NameForSlot(int slot);
     void SetLevelText(int lv);
+    void SetTower(bool hasTower);
     // Stores the state and tints the tile with the state's colour.
     void SetState(enum eStateLevelUI state, const std::array<Color, 3>& stateLevel);
 

@@ -144,6 +144,15 @@ int UIManager::FirstLevelOfStrip(int levelPlay, int amount) {
     return amount * (levelPlay / amount - (levelPlay % amount == 0 ? 1 : 0)) + 1;
 }
 
+bool UIManager::IsTowerLevel(int lv) {
+    const GameController* controller = Controller();
+    if (!controller || !controller->scriptableDataLevelCampaign) return false;
+    // Campaign levels only: a generated level is drawn when it is reached.
+    const auto& levels = controller->scriptableDataLevelCampaign->dataAllLevel.dataLevels;
+    return lv >= 1 && lv <= static_cast<int>(levels.size()) &&
+           levels[static_cast<size_t>(lv - 1)].hpTower > 0;
+}
+
 void UIManager::SpawnLevelCampaign() {
     const GameController* controller = Controller();
     if (!controller || !prefabLevel) return;
@@ -160,6 +169,7 @@ void UIManager::SpawnLevelCampaign() {
         }
         const int lv = first + k;
         box->SetLevelText(lv);
+        box->SetTower(IsTowerLevel(lv));
         const eStateLevelUI state = lv == levelPlay  ? eStateLevelUI::Playing
                                     : lv < levelPlay ? eStateLevelUI::Complete
                                                      : eStateLevelUI::None;

@@ -144,6 +144,8 @@ public:
     bool CanFight() const;
     // The first slot's level of the strip for campaign level `levelPlay`.
     static int FirstLevelOfStrip(int levelPlay, int amountLevelObj);
+    // A campaign level fought against a tower (the strip marks it).
+    static bool IsTowerLevel(int lv);
 
     // Buttons.
     void PressedFightBtn();

@@ -78,6 +78,9 @@ TEST_F(ScreensTest, StripMarksWonCurrentAndLaterLevels) {
     EXPECT_EQ(numberOf(4), "10");
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(stateOf(slot), eStateLevelUI::Complete);
     EXPECT_EQ(stateOf(4), eStateLevelUI::Playing);
+    // The campaign fights a tower on level 10; the others of the block have none.
+    EXPECT_TRUE(ui_->levelChildUIs.at(4)->towerObj->activeSelf());
+    for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(ui_->levelChildUIs.at(slot)->towerObj->activeSelf());
 
     controller().SetLevelPlay(11);
     ui_->SpawnLevelCampaign();
