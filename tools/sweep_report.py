@@ -94,12 +94,17 @@ def report(results, families_tsv, summary):
     out.append(f"| all | {len(runs)} battles | {total['win']} | {total['lose']} | {total['timeout']} "
                f"| {total['crash']} |")
     for result, rows in stuck.items():
-        out += ["", f"{result.capitalize()}{'es' if result == 'crash' else 's'} ({len(rows)}), as family: level/seed (level kind):"]
+        plural = "crashes" if result == "crash" else result + "s"
+        out += ["", f"{plural.capitalize()} ({len(rows)}), as family: level (level kind: seeds):"]
         by_family = {}
         for r in sorted(rows, key=lambda r: (order.index(r["family"]), int(r["level"]), int(r["seed"]))):
-            kind = f" ({r['kind']})" if r["kind"] else ""
-            by_family.setdefault(r["family"], []).append(f"{r['level']}/{r['seed']}{kind}")
-        out += [f"- {name}: {', '.join(items)}" for name, items in by_family.items()] or ["- none"]
+            levels = by_family.setdefault(r["family"], {})
+            levels.setdefault((int(r["level"]), r["kind"] or "?"), []).append(r["seed"])
+        for name, levels in by_family.items():
+            items = [f"{level} ({kind}: {' '.join(seeds)})" for (level, kind), seeds in levels.items()]
+            out.append(f"- {name}: {', '.join(items)}")
+        if not rows:
+            out.append("- none")
     Path(summary).write_text("\n".join(out) + "\n")
     print("\n".join(out))
     return 1 if stuck["timeout"] or stuck["crash"] else 0
