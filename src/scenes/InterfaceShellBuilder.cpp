@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/math/Quaternion.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
@@ -298,6 +299,13 @@ void BuildIngamePanel(InterfaceBuild& build) {
     RectTransform* bubble =
         InterfaceWidgets::Box("noticeBtnObj", *panel, kCentre, Vector2(0.5f, 0), Vector2(), s.noticeBubble);
     w.Picture(*bubble, "bubble", layout.colors.panel)->raycastTarget = false;
+    if (w.Get("bubble_tail")) {
+        // The tail points down at the button, over the bubble's bottom edge.
+        RectTransform* tail = InterfaceWidgets::Box("Tail", *bubble, Vector2(0.5f, 0), kCentre,
+                                                    Vector2(0, -14), Vector2(64, 40));
+        tail->transform().localRotation = Quaternion::Euler(0, 0, 180);
+        w.Picture(*tail, "bubble_tail", layout.colors.panel)->raycastTarget = false;
+    }
     ui->noticeBtnTxt = w.Label("noticeBtnTxt", *bubble, kCentre, Vector2(), s.noticeBubble - Vector2(40, 24),
                                40, Weight::Bold, Color::white(), 26);
     ui->noticeBtnTxt->horizontalOverflow = HorizontalWrapMode::Wrap;  // a sentence: two lines if need be

@@ -13,6 +13,7 @@
 #include "platform/input/KeyInput.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -496,10 +497,22 @@ void UIManager::ShowBubbleAt(Image* icon, const std::string& notice) {
         if (auto* bubble = noticeBtnObj->GetComponent<RectTransform>()) {
             // Just above the button, kept inside the screen.
             const Rect r = button->worldRect();
-            bubble->SetPosition(Vector2(r.x + r.width * 0.5f, r.y + r.height));
+            // Lifted clear of the button by its tail.
+            const Canvas* canvas = bubble->rootCanvas();
+            const float lift = kBubbleLift * (canvas ? canvas->scaleFactor() : 1.f);
+            bubble->SetPosition(Vector2(r.x + r.width * 0.5f, r.y + r.height + lift));
             if (const RectTransform* area = bubble->parent()) {
+                const float wanted = bubble->anchoredPosition.x;
                 const float room = std::max(0.f, (area->rect().width - bubble->sizeDelta.x) * 0.5f - 24);
-                bubble->anchoredPosition.x = std::clamp(bubble->anchoredPosition.x, -room, room);
+                bubble->anchoredPosition.x = std::clamp(wanted, -room, room);
+                // The tail still points at the button.
+                if (Transform* tail = bubble->transform().Find("Tail")) {
+                    if (auto* tailRect = tail->gameObject().GetComponent<RectTransform>()) {
+                        const float reach = std::max(0.f, bubble->sizeDelta.x * 0.5f - 60);
+                        tailRect->anchoredPosition.x =
+                            std::clamp(wanted - bubble->anchoredPosition.x, -reach, reach);
+                    }
+                }
             }
         }
     }

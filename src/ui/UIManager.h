@@ -36,6 +36,8 @@ public:
     static constexpr float kNoticeBtnSeconds = 2;
     static constexpr int kSpeedUnlockLevel = 20;
     static constexpr int kAutoPlayUnlockLevel = 5;
+    // Canvas units between a locked button's top and its bubble.
+    static constexpr float kBubbleLift = 40;
 
     // Screens of later issues; empty until they land, and then pressing their buttons does nothing.
     struct LaterScreens {
