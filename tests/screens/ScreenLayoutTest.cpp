@@ -40,12 +40,7 @@ constexpr Size kSizes[] = {{540, 960}, {1080, 1920}, {270, 480}, {1280, 720}};
 std::vector<std::string> OverflowingLabels(GameObject& root) {
     std::vector<std::string> found;
     for (Text* text : root.GetComponentsInChildren<Text>()) {
-        if (text->text.empty() || !text->isActiveAndEnabled()) continue;
-        const Canvas* canvas = text->rectTransform()->rootCanvas();
-        const float scale = canvas ? canvas->scaleFactor() : 1;
-        const TextLayout& layout = text->CurrentLayout();
-        const Rect box = text->rectTransform()->rect();
-        if (layout.width() > box.width * scale + 1.5f || layout.height() > box.height * scale + 1.5f)
+        if (text->isActiveAndEnabled() && text->Overflows())
             found.push_back(text->gameObject().name + " \"" + text->text + "\"");
     }
     return found;
