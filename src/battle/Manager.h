@@ -24,6 +24,8 @@ struct DataLevel;
 
 // The battle manager: sets up the field for the current campaign level, spawns both armies as
 // squads, runs the battle from the fight button to its result and clears the field afterwards.
+// It holds the battle's state and the game's operations; the work is done by BattleSetUp,
+// SquadSpawner, TimedBonus, BattleEnd and FieldCleanUp, and units reach it only through Link().
 class Manager : public ComponentOf<Manager> {
 public:
     static Manager* instance;
