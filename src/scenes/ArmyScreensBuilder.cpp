@@ -286,7 +286,8 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     auto ok = w.MakeButton("RollCardUI.PressedOkBtn", *reveal, kCentre, Vector2(250, -500), button, "btn_green",
                            c.primary, c.primaryEdge, [&roll] { roll.PressedOkBtn(); });
     build.language.okBtnRollCard = w.Label("okBtnRollCard", *ok.face, kCentre, Vector2(0, 4), button - Vector2(60, 60), 76);
-    w.RoundButton("RollCardUI.PressedBackBtn", *reveal, kCentre, Vector2(430, 820), 120, "close",
+    // Top left: the gold display keeps the top right over this panel.
+    w.RoundButton("RollCardUI.PressedBackBtn", *reveal, kCentre, Vector2(-440, 820), 120, "close",
                   [&roll] { roll.PressedBackBtn(); });
 }
 
