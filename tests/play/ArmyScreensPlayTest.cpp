@@ -358,5 +358,33 @@ TEST_F(ArmyScreensPlayTest, CardAndOfferTargetsSayWhyTheyCannotBeTouched) {
     EXPECT_EQ(run.status, 2);
 }
 
+TEST_F(ArmyScreensPlayTest, ListScrollsByDragWithoutPlacingTheCardUnderTheFinger) {
+    // Sixteen barrack cards of different levels: four rows, more than the panel shows.
+    Json arrangement = Json::array({"0_0_1_3_0"});
+    for (int bag = 1; bag <= 16; ++bag)
+        arrangement.push_back(std::to_string(bag) + "_" + std::to_string(bag % 2) + "_" + std::to_string(bag / 2 + 1) +
+                              "_-1_0");
+    Json script = Start();
+    script.push_back(Step("tap", "on", "UIManager.PressedBarrackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("top.json"));
+    script.push_back({{"op", "drag"}, {"from", {{"card", 4}}}, {"to", {{"on", "barrackTitle"}}}, {"seconds", 0.5}});
+    script.push_back(Wait(0.6));
+    script.push_back(DumpStep("scrolled.json"));
+    Shots(script, "scrolled");
+    script.push_back(Step("tap", "card", 15));
+    script.push_back(Wait(0.3));
+    PlayRun run = testing::RunPlay(script, LevelThree().Set("DisposeSolider", arrangement), scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    EXPECT_FALSE(Shows(Dump("top.json"), "card15")) << "the last row starts below the panel's edge";
+    const Json scrolled = Dump("scrolled.json");
+    EXPECT_TRUE(Shows(scrolled, "card15"));
+    EXPECT_EQ(Cards(scrolled), Cards(Dump("top.json"))) << "a drag that scrolls places nothing";
+    ExpectShots("scrolled");
+    const std::vector<Card> cards = Cards(run.dump);
+    EXPECT_EQ(std::count_if(cards.begin(), cards.end(), [](const Card& c) { return c.cell == 2; }), 1);
+}
+
 }  // namespace
 }  // namespace sf
