@@ -248,10 +248,10 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     RectTransform* reveal = InterfaceWidgets::Stretch("animRollCard", body);
     roll.animRollCard = &reveal->gameObject();
     build.language.youhavegot =
-        w.Label("youhavegot", *reveal, kCentre, Vector2(0, 640), Vector2(860, 120), 84, Weight::Bold, c.gold);
+        w.Label("youhavegot", *reveal, kCentre, Vector2(0, 640), Vector2(700, 120), 84, Weight::Bold, c.gold);
 
     const Vector2 size(480, 580);
-    RectTransform* card = InterfaceWidgets::Box("revealCard", *reveal, kCentre, Vector2(0, 170), size);
+    RectTransform* card = InterfaceWidgets::Box("revealCard", *reveal, kCentre, Vector2(0, 80), size);
     roll.revealCard = card;
     RectTransform* glow = InterfaceWidgets::Box("Glow", *card, kCentre, Vector2(), size + Vector2(140, 140));
     w.Picture(*glow, "level_glow", c.gold.WithAlpha(w.Get("level_glow") ? 0.75f : 0.4f))->raycastTarget = false;
@@ -272,10 +272,10 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     roll.starSmaller5s = stars.small;
     roll.starBigger5 = stars.bigGroup;
     roll.starBigger5s = stars.big;
-    roll.nameSoldierTxt = w.Label("nameSoldierTxt", *reveal, kCentre, Vector2(0, -210), Vector2(800, 100), 68);
+    roll.nameSoldierTxt = w.Label("nameSoldierTxt", *reveal, kCentre, Vector2(0, -300), Vector2(800, 100), 68);
 
     const Vector2 button(450, 200);
-    auto again = w.MakeButton("RollCardUI.PressedOpenAgain", *reveal, kCentre, Vector2(-250, -500), button, "btn_blue",
+    auto again = w.MakeButton("RollCardUI.PressedOpenAgain", *reveal, kCentre, Vector2(-250, -540), button, "btn_blue",
                               c.secondary, c.secondaryEdge, [&roll] { roll.PressedOpenAgain(); });
     build.language.openAgain = w.Label("openAgain", *again.face, kCentre, Vector2(0, 40), Vector2(button.x - 60, 70), 54);
     RectTransform* price = InterfaceWidgets::Box("Price", *again.face, kCentre, Vector2(0, -42), Vector2(250, 70));
@@ -283,11 +283,11 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     w.Icon("Coin", *price, "coin", Vector2(0, 0.5f), Vector2(36, 0), 52, c.gold);
     roll.priceAnimRollCardTxt = w.Label("priceAnimRollCardTxt", *price, kCentre, Vector2(26, 0), Vector2(170, 56), 46);
 
-    auto ok = w.MakeButton("RollCardUI.PressedOkBtn", *reveal, kCentre, Vector2(250, -500), button, "btn_green",
+    auto ok = w.MakeButton("RollCardUI.PressedOkBtn", *reveal, kCentre, Vector2(250, -540), button, "btn_green",
                            c.primary, c.primaryEdge, [&roll] { roll.PressedOkBtn(); });
     build.language.okBtnRollCard = w.Label("okBtnRollCard", *ok.face, kCentre, Vector2(0, 4), button - Vector2(60, 60), 76);
-    // Top left: the gold display keeps the top right over this panel.
-    w.RoundButton("RollCardUI.PressedBackBtn", *reveal, kCentre, Vector2(-440, 820), 120, "close",
+    // Beside the caption: the gold display keeps the top right over this panel.
+    w.RoundButton("RollCardUI.PressedBackBtn", *reveal, kCentre, Vector2(-450, 640), 120, "close",
                   [&roll] { roll.PressedBackBtn(); });
 }
 
