@@ -1,7 +1,9 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 
 #include "app/AppPaths.h"
+#include "app/OptionChecks.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
@@ -12,7 +14,8 @@
 int main(int argc, char** argv) {
     using namespace sf;
 
-    CLI::App app{"Squadforge: merge soldier squads on a 7 x 7 grid and send them into battle."};
+    CLI::App app{"Squadforge: merge soldier squads on a 7 x 7 grid and send them into battle.", "squadforge"};
+    app.set_version_flag("--version", std::string("squadforge ") + AppPaths::Version(), "Print the version and end");
     // No sub-command plays.
     app.require_subcommand(0, 1);
 
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("screenshot", "Render one frame off-screen to a PNG: the overview or the battle");
     ScreenshotCommand::Register(*screenshotCommand, screenshot);
 
-    CLI11_PARSE(app, argc, argv);
+    if (std::optional<int> status = OptionChecks::Parse(app, argc, argv, std::cout, std::cerr)) return *status;
 
     if (simCommand->parsed()) return SimCommand::Run(sim, std::cout, std::cerr);
     if (validateCommand->parsed()) return ValidateCommand::Run(validate, std::cout);
