@@ -8,6 +8,7 @@
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
+#include "app/WindowSession.h"
 #include "app/ValidateCommand.h"
 #include "platform/system/Device.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
 
     if (std::optional<int> status = OptionChecks::Parse(app, argc, argv, std::cout, std::cerr)) return *status;
 
+    // The window comes back as it was, kept beside the save it plays.
+    WindowSession::RememberIn(simCommand->parsed() ? sim.saveDir : play.saveDir);
     if (simCommand->parsed()) return SimCommand::Run(sim, std::cout, std::cerr);
     if (validateCommand->parsed()) return ValidateCommand::Run(validate, std::cout);
     if (prefsCommand->parsed()) return PrefsCommand::Run(prefs, std::cout, std::cerr);
