@@ -16,7 +16,8 @@ std::filesystem::path AppPaths::DefaultAssetRoot() {
     if (const char* fromEnvironment = std::getenv("SQUADFORGE_ASSETS"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
-    if (std::filesystem::path installed = InstalledAssetRoot(Executable()); !installed.empty()) return installed;
+    if (std::filesystem::path installed = InstalledAssetRoot(Executable()); !installed.empty())
+        return installed;
     return SQUADFORGE_ASSET_DIR;
 }
 

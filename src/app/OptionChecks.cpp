@@ -84,7 +84,8 @@ std::string OptionChecks::CheckWholeNumber(const std::string& text, long long mi
 }
 
 std::string OptionChecks::CheckNumber(const std::string& text, double min, bool minIncluded, double max) {
-    std::string allowed = minIncluded ? "a number of " + Shown(min) + " or more" : "a number above " + Shown(min);
+    std::string allowed =
+        minIncluded ? "a number of " + Shown(min) + " or more" : "a number above " + Shown(min);
     if (max < kFloatMax) allowed += ", up to " + Shown(max);
     if (text.empty()) return Refused(text, allowed);
     char* end = nullptr;
@@ -93,7 +94,8 @@ std::string OptionChecks::CheckNumber(const std::string& text, double min, bool 
     // Also refuses nan, inf and what a float cannot hold.
     const bool number = end == text.c_str() + text.size() && errno == 0 && std::isfinite(value) &&
                         std::fabs(value) <= kFloatMax;
-    if (!number || value < min || (!minIncluded && value == min) || value > max) return Refused(text, allowed);
+    if (!number || value < min || (!minIncluded && value == min) || value > max)
+        return Refused(text, allowed);
     return {};
 }
 
@@ -121,7 +123,8 @@ CLI::Validator OptionChecks::ExistingFile() {
         [](std::string& text) -> std::string {
             std::error_code ignored;
             if (std::filesystem::is_regular_file(text, ignored)) return {};
-            if (std::filesystem::exists(text, ignored)) return "\"" + text + "\" is not a file: give a file's path";
+            if (std::filesystem::exists(text, ignored))
+                return "\"" + text + "\" is not a file: give a file's path";
             return "\"" + text + "\" does not exist: give an existing file's path";
         },
         "FILE");

@@ -57,7 +57,9 @@ std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Option
 }
 
 WindowSession::WindowSession(std::unique_ptr<GraphicsContext> context, std::filesystem::path placementFile)
-    : context_(std::move(context)), events_(context_.get(), nullptr), placementFile_(std::move(placementFile)) {
+    : context_(std::move(context)),
+      events_(context_.get(), nullptr),
+      placementFile_(std::move(placementFile)) {
     context_->MakeCurrent();
     renderer_ = std::make_unique<Renderer>(*context_);
     Screen::SetSize(context_->width(), context_->height());
@@ -74,7 +76,8 @@ WindowSession::~WindowSession() {
     placement.fullscreen = context_->fullscreen();
     std::error_code ignored;
     std::filesystem::create_directories(placementFile_.parent_path(), ignored);
-    if (!placement.Save(placementFile_)) Log::Warning("squadforge: cannot keep the window's place in " + placementFile_.string());
+    if (!placement.Save(placementFile_))
+        Log::Warning("squadforge: cannot keep the window's place in " + placementFile_.string());
 }
 
 void WindowSession::Restore(const WindowPlacement& placement) {

@@ -8,15 +8,16 @@
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
-#include "app/WindowSession.h"
 #include "app/ValidateCommand.h"
+#include "app/WindowSession.h"
 #include "platform/system/Device.h"
 
 int main(int argc, char** argv) {
     using namespace sf;
 
     CLI::App app{"Squadforge: merge soldier squads on a 7 x 7 grid and send them into battle.", "squadforge"};
-    app.set_version_flag("--version", std::string("squadforge ") + AppPaths::Version(), "Print the version and end");
+    app.set_version_flag("--version", std::string("squadforge ") + AppPaths::Version(),
+                         "Print the version and end");
     // No sub-command plays.
     app.require_subcommand(0, 1);
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     play.saveDir = DefaultSaveDir();
     play.assetRoot = AppPaths::DefaultAssetRoot();
     PlayCommand::Register(app, play);
-    CLI::App* playCommand = app.add_subcommand("play", "Play in a window (the same as no sub-command), or a script with --script, also --headless");
+    CLI::App* playCommand = app.add_subcommand(
+        "play", "Play in a window (the same as no sub-command), or a script with --script, also --headless");
     PlayCommand::Register(*playCommand, play);
 
     SimCommand::Options sim;
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("screenshot", "Render one frame off-screen to a PNG: the overview or the battle");
     ScreenshotCommand::Register(*screenshotCommand, screenshot);
 
-    if (std::optional<int> status = OptionChecks::Parse(app, argc, argv, std::cout, std::cerr)) return *status;
+    if (std::optional<int> status = OptionChecks::Parse(app, argc, argv, std::cout, std::cerr)) {
+        return *status;
+    }
 
     // The window comes back as it was, kept beside the save it plays.
     WindowSession::RememberIn(simCommand->parsed() ? sim.saveDir : play.saveDir);

@@ -33,7 +33,8 @@ protected:
         const auto err = scratch.path() / "err.txt";
         command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadWholeFile(out), testing::ReadWholeFile(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadWholeFile(out),
+                testing::ReadWholeFile(err)};
     }
 
     static inline testing::ScratchDir* prefix = nullptr;

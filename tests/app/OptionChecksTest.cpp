@@ -90,15 +90,23 @@ TEST(OptionChecksTest, TheEdgesOfEachRangePass) {
         bool passes;
     };
     const Case whole[] = {
-        {"1", 1, intMax, true},           {"2147483647", 1, intMax, true},  {"+7", 1, intMax, true},
-        {"0", 0, seedMax, true},          {"18446744073709551615", 0, seedMax, true},
+        {"1", 1, intMax, true},
+        {"2147483647", 1, intMax, true},
+        {"+7", 1, intMax, true},
+        {"0", 0, seedMax, true},
+        {"18446744073709551615", 0, seedMax, true},
         {"-9223372036854775808", std::numeric_limits<long long>::min(), 0, true},
-        {"-0", 1, intMax, false},         {"", 1, intMax, false},           {" 5", 1, intMax, false},
-        {"5 ", 1, intMax, false},         {"0x10", 1, intMax, false},       {"-", 0, seedMax, false},
+        {"-0", 1, intMax, false},
+        {"", 1, intMax, false},
+        {" 5", 1, intMax, false},
+        {"5 ", 1, intMax, false},
+        {"0x10", 1, intMax, false},
+        {"-", 0, seedMax, false},
         {"99999999999999999999999", 0, seedMax, false},
     };
     for (const Case& c : whole) {
-        EXPECT_EQ(OptionChecks::CheckWholeNumber(c.text, c.min, c.max).empty(), c.passes) << '"' << c.text << '"';
+        EXPECT_EQ(OptionChecks::CheckWholeNumber(c.text, c.min, c.max).empty(), c.passes)
+            << '"' << c.text << '"';
     }
     EXPECT_TRUE(OptionChecks::CheckNumber("0", 0, true).empty());
     EXPECT_TRUE(OptionChecks::CheckNumber("0.001", 0, false).empty());

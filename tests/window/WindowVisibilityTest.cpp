@@ -41,14 +41,20 @@ TEST_F(WindowVisibilityTest, MinimisedOrHiddenIsHeardOnceAndSoIsTheReturn) {
     };
     const Case cases[] = {
         {"minimised and back", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, "hidden shown ", false},
-        {"both reports of one minimise", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}, "hidden ", true},
+        {"both reports of one minimise",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN},
+         "hidden ",
+         true},
         {"hidden, then shown and exposed",
          {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED},
          "hidden shown ",
          false},
         {"back maximised", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, "hidden shown ", false},
         {"focus goes elsewhere: plays on", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_LEAVE}, "", false},
-        {"restored from maximised, never hidden", {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED}, "", false},
+        {"restored from maximised, never hidden",
+         {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED},
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,8 +47,8 @@ std::optional<WindowPlacement> WindowPlacement::Restore(const WindowPlacement& s
     }
     for (const WindowRect& display : displays) {
         if (r.width <= display.width && r.height <= display.height) {
-            restored.rect = {display.x + (display.width - r.width) / 2, display.y + (display.height - r.height) / 2,
-                             r.width, r.height};
+            restored.rect = {display.x + (display.width - r.width) / 2,
+                             display.y + (display.height - r.height) / 2, r.width, r.height};
             restored.hasPosition = true;
             return restored;
         }

@@ -11,7 +11,8 @@ std::vector<WindowRect> WindowPlacer::Displays() {
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0) displays.push_back({usable.x, usable.y, usable.w, usable.h});
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0)
+            displays.push_back({usable.x, usable.y, usable.w, usable.h});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return displays;
