@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
         return *status;
     }
 
-    // The window comes back as it was, kept beside the save it plays.
-    WindowSession::RememberIn(simCommand->parsed() ? sim.saveDir : play.saveDir);
+    // The window comes back as it was, kept beside the save it plays; not for scripts, whose touches
+    // at screen points need the window at its first-run size.
+    const bool scripted = simCommand->parsed() ? sim.input.has_value() : play.script.has_value();
+    if (!scripted) WindowSession::RememberIn(simCommand->parsed() ? sim.saveDir : play.saveDir);
     if (simCommand->parsed()) return SimCommand::Run(sim, std::cout, std::cerr);
     if (validateCommand->parsed()) return ValidateCommand::Run(validate, std::cout);
     if (prefsCommand->parsed()) return PrefsCommand::Run(prefs, std::cout, std::cerr);
