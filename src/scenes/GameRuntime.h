@@ -18,6 +18,7 @@
 #include "platform/storage/SaveStores.h"
 #include "scenes/FieldLayout.h"
 #include "scenes/FieldLooks.h"
+#include "scenes/InterfaceLayout.h"
 #include "scenes/SoldierLooks.h"
 #include "scenes/SoundLibrary.h"
 #include "state/data/DesignData.h"
@@ -44,6 +45,7 @@ public:
         SoldierLooks looks;
         FieldLooks fieldLooks;
         ScriptableObjectLanguage language;  // the interface texts, one record per language
+        InterfaceLayout interfaceLayout;    // the interface's sizes, colours and editor values
         std::string summary;  // one line naming what was checked
     };
 
