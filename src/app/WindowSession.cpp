@@ -1,12 +1,15 @@
 #include "app/WindowSession.h"
 
+#include "battle/Manager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/window/WindowPlacer.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "scenes/GameView.h"
+#include "ui/UIManager.h"
 
 namespace sf {
 
@@ -15,6 +18,15 @@ namespace {
 std::filesystem::path& RememberedFolder() {
     static std::filesystem::path folder;
     return folder;
+}
+
+// As the pause button does it (time held, music held, the pause panel up), so the panel greets the
+// player on return; a battle already paused stays as it is.
+void PauseTheBattle() {
+    UIManager* ui = UIManager::instance;
+    const bool fighting = Manager::instance && Manager::instance->isFighting;
+    if (!ui || !fighting || !ui->pausePanel || ui->pausePanel->activeSelf()) return;
+    ui->OnPausePressed();
 }
 
 }  // namespace
@@ -109,6 +121,8 @@ void WindowSession::Listen() {
 }
 
 void WindowSession::Hidden() {
+    PauseTheBattle();
+    // Outside a battle only the music is held, and it goes on when the window is back.
     SoundAndAudioManager* sound = SoundAndAudioManager::instance;
     musicHeld_ = sound && sound->bgSource && sound->bgSource->isPlaying();
     if (musicHeld_) sound->PauseBGAudioSource();

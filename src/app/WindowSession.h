@@ -23,8 +23,9 @@ class GameView;
 //
 // A visible window comes back where it was and as large (and full screen) as when the last one
 // closed, when that still fits a display: kept in window.json of the folder given to RememberIn.
-// Minimised or hidden, the window holds the music, draws nothing and tells onHidden; back again,
-// onShown, then the music goes on.
+// Minimised or hidden, the window pauses a battle as its pause button does (the pause panel is up
+// when the window comes back), holds the music, draws nothing and tells onHidden; back again,
+// onShown, then the music held goes on (a paused battle's waits for the panel's resume).
 class WindowSession {
 public:
     // The loop's pace while the window is hidden.

@@ -5,12 +5,17 @@
 #include <algorithm>
 
 #include "app/WindowSession.h"
+#include "battle/Manager.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/camera/Screen.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/GameView.h"
 #include "support/ScratchDir.h"
+#include "ui/PauseGameUI.h"
+#include "ui/UIManager.h"
 
 namespace sf {
 namespace {
@@ -99,6 +104,44 @@ TEST_F(WindowBackgroundTest, MinimisedHoldsTheMusicAndDrawsNothingUntilItComesBa
     EXPECT_EQ(heard, "hidden shown ");
     EXPECT_EQ(window->framesDrawn(), drawn + 1);
     EXPECT_TRUE(Heard("resume ")) << ::testing::PrintToString(audio.Lines());
+}
+
+TEST_F(WindowBackgroundTest, MinimisedInABattlePausesItAsThePauseButtonAndThePanelGreetsTheReturn) {
+    ASSERT_TRUE(runtime);
+    ASSERT_NE(UIManager::instance, nullptr);
+    UIManager::instance->PressedFightBtn();
+    for (int i = 0; i < kMaxFrames && !Manager::instance->isFighting; ++i) window->Frame(runtime->engine());
+    ASSERT_TRUE(Manager::instance->isFighting);
+    GameObject* panel = UIManager::instance->pausePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->activeSelf());
+    audio.Clear();
+
+    Send(SDL_WINDOWEVENT_MINIMIZED);
+    window->Frame(runtime->engine());
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(Heard("pause ")) << ::testing::PrintToString(audio.Lines());
+    const double paused = Time::timeAsDouble();
+    for (int i = 0; i < 5; ++i) window->Frame(runtime->engine());
+    EXPECT_EQ(Time::timeAsDouble(), paused);
+
+    Send(SDL_WINDOWEVENT_RESTORED);
+    for (int i = 0; i < 3; ++i) window->Frame(runtime->engine());
+    EXPECT_EQ(heard, "hidden shown ");
+    EXPECT_TRUE(panel->activeSelf()) << "the pause panel greets the player";
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_FALSE(Heard("resume ")) << "the music waits for the panel's resume";
+
+    // A second minimise while paused changes nothing; the panel's resume plays on.
+    Send(SDL_WINDOWEVENT_MINIMIZED);
+    Send(SDL_WINDOWEVENT_RESTORED);
+    window->Frame(runtime->engine());
+    EXPECT_TRUE(panel->activeSelf());
+    ASSERT_NE(PauseGameUI::Instance(), nullptr);
+    PauseGameUI::Instance()->OnResumePressed();
+    EXPECT_GT(Time::timeScale(), 0);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(WindowBackgroundTest, LosingFocusPlaysOn) {
