@@ -16,6 +16,7 @@
 #include "platform/engine/Time.h"
 #include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
+#include "platform/storage/SaveBatch.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "units/CameraManager.h"
@@ -505,9 +506,13 @@ Coroutine Manager::CoroutineEndgame() {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->winGame, false);
         }
-        Controller().SetLevelPlay(Controller().LevelPlay() + 1);
     }
-    if (screens.endScreen) screens.endScreen(!lost);
+    {
+        // A win's new level and what the end screen saves as it opens commit as one step.
+        SaveBatch step(Controller().stores);
+        if (!lost) Controller().SetLevelPlay(Controller().LevelPlay() + 1);
+        if (screens.endScreen) screens.endScreen(!lost);
+    }
     co_await WaitForSeconds{1};
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayBGAudioSource(sound->homeBG, true);
