@@ -30,6 +30,30 @@ std::string Describe(const std::filesystem::path& file, std::string_view what) {
     return "save file " + file.string() + ": " + std::string(what);
 }
 
+// Which of the file's -wal and -shm files exist.
+struct SideFiles {
+    bool log = false;
+    bool index = false;
+};
+
+std::filesystem::path Beside(const std::filesystem::path& file, std::string_view suffix) {
+    return file.string() + std::string(suffix);
+}
+
+SideFiles SideFilesOf(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return {std::filesystem::exists(Beside(file, "-wal"), ignored),
+            std::filesystem::exists(Beside(file, "-shm"), ignored)};
+}
+
+// Opening a damaged file may leave a new empty log and its index behind; they are ours, not the save's.
+void RemoveSideFilesMadeSince(const std::filesystem::path& file, SideFiles before) {
+    std::error_code ignored;
+    const std::filesystem::path log = Beside(file, "-wal");
+    if (!before.log && std::filesystem::file_size(log, ignored) == 0) std::filesystem::remove(log, ignored);
+    if (!before.index) std::filesystem::remove(Beside(file, "-shm"), ignored);
+}
+
 // The statements of one table; every row operation goes through these, so set-up prepares them all to
 // find out whether the file's tables are the game's.
 struct TableSql {
@@ -80,12 +104,21 @@ SaveDatabase::SaveDatabase(const std::filesystem::path& file) : file_(file) {
         throw SaveError(Describe(file_, "cannot be opened: " + reason));
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file is known to be sound, closing must not fold the log into it and delete the log:
+    // a damaged save is kept with its -wal and -shm files as they were.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const SideFiles before = SideFilesOf(file_);
     try {
         SetUp();
+    } catch (const BrokenSaveError&) {
+        Close();
+        RemoveSideFilesMadeSince(file_, before);
+        throw;
     } catch (...) {
         Close();
         throw;
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void SaveDatabase::SetUp() {
