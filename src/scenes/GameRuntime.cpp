@@ -49,7 +49,8 @@ std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot,
 std::string ProtectedKey(const Settings& settings, std::vector<std::string>& errors) {
     std::string key = settings.GetString(kProtectedKeySetting);
     if (key.empty())
-        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) + "\" is missing or empty");
+        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) +
+                         "\" is missing or empty");
     return key;
 }
 

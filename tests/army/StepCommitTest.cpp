@@ -42,9 +42,13 @@ TEST_F(StepCommitTest, AFailedCommitKeepsNoneOfTheStepAndTheNextWriteSavesItAll)
          {"1_0_1_-1_0", "2_0_1_-1_0", "3_1_2_-1_0", "4_1_2_-1_0", "5_2_1_3_0"},
          0,
          [](GameController& c) { EXPECT_EQ(BarrackCards::OnMergeSoldier(c).made.size(), 2u); }},
-        {"a recall", {"1_0_1_3_0", "2_1_1_4_0", "3_2_1_5_0"}, 0,
+        {"a recall",
+         {"1_0_1_3_0", "2_1_1_4_0", "3_2_1_5_0"},
+         0,
          [](GameController& c) { EXPECT_EQ(BarrackCards::OnRecallSoldier(c).size(), 2u); }},
-        {"a merge drop", {"1_0_1_3_0", "2_0_1_4_0"}, 0,
+        {"a merge drop",
+         {"1_0_1_3_0", "2_0_1_4_0"},
+         0,
          [this](GameController& c) {
              EXPECT_EQ(DropRules::Drop(c, Bag(1), DropTarget::OnCell(4)).outcome, DropOutcome::Merge);
          }},
@@ -86,4 +90,4 @@ TEST_F(StepCommitTest, TheFirstPlayDefaultsCommitTogether) {
 }
 
 }  // namespace
-}  // namespace sf
+}  // namespace sf::testing

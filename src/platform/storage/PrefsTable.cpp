@@ -50,7 +50,8 @@ std::optional<PrefsTable::Stored> PrefsTable::Read(SaveDatabase& db, std::string
 std::vector<std::pair<std::string, PrefsTable::Stored>> PrefsTable::ReadAll(SaveDatabase& db) {
     std::vector<std::pair<std::string, Stored>> rows;
     for (auto& [key, row] : db.ReadRows(SaveTable::Prefs)) {
-        if (std::optional<Stored> stored = StoredFrom(row)) rows.emplace_back(std::move(key), std::move(*stored));
+        if (std::optional<Stored> stored = StoredFrom(row))
+            rows.emplace_back(std::move(key), std::move(*stored));
     }
     return rows;
 }

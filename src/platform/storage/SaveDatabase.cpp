@@ -66,8 +66,8 @@ struct TableSql {
 
 constexpr std::array<TableSql, 2> kTables = {{
     {"SELECT type, value FROM prefs WHERE key = ?1", "SELECT type, value, key FROM prefs ORDER BY key",
-     "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", "DELETE FROM prefs WHERE key = ?1",
-     "DELETE FROM prefs"},
+     "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
+     "DELETE FROM prefs WHERE key = ?1", "DELETE FROM prefs"},
     {"SELECT type, sealed FROM protected_prefs WHERE key = ?1",
      "SELECT type, sealed, key FROM protected_prefs ORDER BY key",
      "INSERT OR REPLACE INTO protected_prefs (key, type, sealed) VALUES (?1, ?2, ?3)",
@@ -166,7 +166,8 @@ void SaveDatabase::CheckTables() {
         for (const char* sql : {table.one, table.all, table.put, table.erase, table.clear}) {
             std::string error;
             if (!Statement(sql, &error)) {
-                throw BrokenSaveError("save file " + file_.string() + " does not hold the game's tables: " + error);
+                throw BrokenSaveError("save file " + file_.string() +
+                                      " does not hold the game's tables: " + error);
             }
         }
     }
@@ -292,8 +293,8 @@ void SaveDatabase::Commit() {
         return;
     }
     if (!failing_) {
-        Log::Error(Describe(file_, "could not save (" + error +
-                                       "); the game goes on and tries again with the next change"));
+        Log::Error(Describe(
+            file_, "could not save (" + error + "); the game goes on and tries again with the next change"));
     }
     failing_ = true;
 }

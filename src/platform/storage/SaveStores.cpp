@@ -31,7 +31,8 @@ std::filesystem::path KeptName(const std::filesystem::path& file) {
     const std::string base = file.string() + ".broken-" + UtcStamp();
     std::filesystem::path kept = base;
     std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(kept, ignored) || std::filesystem::exists(WithSuffix(kept, "-wal"), ignored);
+    for (int n = 2;
+         std::filesystem::exists(kept, ignored) || std::filesystem::exists(WithSuffix(kept, "-wal"), ignored);
          ++n)
         kept = base + "-" + std::to_string(n);
     return kept;

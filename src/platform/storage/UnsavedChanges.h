@@ -13,7 +13,8 @@ namespace sf {
 enum class SaveTable { Prefs, Protected };
 
 // One stored value as SQLite keeps it: nothing (NULL), an integer, a real, text or bytes.
-using SavedValue = std::variant<std::monostate, std::int64_t, double, std::string, std::vector<unsigned char>>;
+using SavedValue =
+    std::variant<std::monostate, std::int64_t, double, std::string, std::vector<unsigned char>>;
 
 // One row of a table: its PrefType number and its value.
 struct SavedRow {
@@ -36,8 +37,8 @@ public:
 
     // What the changes say about one key.
     struct Lookup {
-        bool changed = false;            // false: the file has the answer
-        const SavedRow* row = nullptr;   // when changed: the row, or null when erased
+        bool changed = false;           // false: the file has the answer
+        const SavedRow* row = nullptr;  // when changed: the row, or null when erased
     };
 
     void Add(Change change);

@@ -72,7 +72,8 @@ TEST(BrokenSave, IsKeptAsideWithItsLogFilesAndANewGameBegins) {
         const std::map<std::string, std::string> before = Files(dir.path());
 
         LogCapture log;
-        std::unique_ptr<SaveStores> stores = SaveStores::Open(dir.path(), kKey, SaveStores::IfBroken::KeepAside);
+        std::unique_ptr<SaveStores> stores =
+            SaveStores::Open(dir.path(), kKey, SaveStores::IfBroken::KeepAside);
         ASSERT_TRUE(stores->saveRecovered());
         EXPECT_TRUE(stores->Entries().empty());
         stores->prefs().SetInt("IsFirstPlay", 1);  // the new save works
@@ -203,8 +204,8 @@ TEST(BrokenSave, TheGameStartsOnADamagedFolderAndPrefsOnlyReports) {
     int kept = 0;
     for (const auto& [name, bytes] : Files(dir)) kept += name.rfind("save.db.broken-", 0) == 0;
     EXPECT_EQ(kept, 1);
-    const testing::BinaryRun again =
-        testing::RunSquadforge({"prefs", "--save-dir", dir.string(), "get", "Gold"}, "LANG=C", scratch.path());
+    const testing::BinaryRun again = testing::RunSquadforge(
+        {"prefs", "--save-dir", dir.string(), "get", "Gold"}, "LANG=C", scratch.path());
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "2400\n");
 }
