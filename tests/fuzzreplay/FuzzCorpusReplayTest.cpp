@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 #include "platform/core/Log.h"
 
 namespace sf {
+namespace fuzz {
+
+// Names the target in a failing test's parameters.
+inline void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
+}  // namespace fuzz
 namespace {
 
 const std::filesystem::path kCorpora = SQUADFORGE_FUZZ_CORPUS;
@@ -41,7 +50,9 @@ TEST(FuzzCorpusReplay, EveryTargetHasACorpusAndEveryCorpusATarget) {
     for (const fuzz::Target& target : fuzz::Targets()) targets.emplace(target.name);
     EXPECT_EQ(folders, targets);
     for (const std::string& name : targets) {
-        if (folders.count(name)) EXPECT_FALSE(Inputs(name).empty()) << name;
+        if (folders.count(name)) {
+            EXPECT_FALSE(Inputs(name).empty()) << name;
+        }
     }
 }
 
@@ -68,8 +79,8 @@ TEST_P(FuzzCorpusReplay, EveryInputIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FuzzCorpusReplay, ::testing::ValuesIn(fuzz::Targets().begin(), fuzz::Targets().end()),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<fuzz::Target>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace
