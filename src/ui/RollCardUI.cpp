@@ -94,18 +94,13 @@ bool RollCardUI::CarouselShown() const {
 void RollCardUI::OnPaidRoll() {
     GameController* controller = GameController::instance;
     if (!controller) return;
-    // The shell has taken the price already; the rules take it again together with the card, so it
-    // goes back first (same call: nothing can come between).
-    const int price = CardRoll::SingleRollPrice(*controller);
-    controller->SetGold(controller->Gold() + price);
     eTypeRoll = sf::eTypeRoll::RollACard;
     const CardRoll::Result result = CardRoll::RollACard(*controller);
     if (result.status != CardRoll::Status::Rolled) {
-        if (EconomyUI* economy = EconomyUI::Instance()) economy->ShowAddedGold(price, false);
         if (UIManager::instance) UIManager::instance->SetGoldRollCard();
         return;
     }
-    AfterRoll(result, true);
+    AfterRoll(result, false);
 }
 
 void RollCardUI::Roll(bool isStart) {

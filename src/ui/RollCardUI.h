@@ -53,7 +53,7 @@ public:
     std::vector<Text*> offerLevelTxts;  // "Level N" on each offer
     std::array<float, 4> probabilityRollCard{};
 
-    // The shell's roll button once it has taken a priced roll's gold: the card for it.
+    // The shell's roll button pressed with enough gold: the roll pays, makes and saves its card at once.
     void OnPaidRoll();
     // The roll button once the priced rolls are used up.
     void OnStartRollCards();

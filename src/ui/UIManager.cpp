@@ -225,14 +225,8 @@ void UIManager::RollCardBtn() {
         Notice("Not Enough Gold");
         return;
     }
-    // Nothing is spent until there is a roll to pay for.
-    if (!laterScreens.startRollCard) return;
-    if (EconomyUI* economy = EconomyUI::Instance()) {
-        economy->AddGold(-price, false);
-    } else {
-        controller->SetGold(controller->Gold() - price);
-    }
-    laterScreens.startRollCard(true);
+    // The roll pays, makes and saves its card in one step; the shell only opens it.
+    if (laterScreens.startRollCard) laterScreens.startRollCard(true);
 }
 
 // ---------------------------------------------------------------------------------------------------
