@@ -18,6 +18,7 @@
 #include "presentation/LanguageManager.h"
 #include "scenes/ArmyScreensBuilder.h"
 #include "scenes/GoldWidgets.h"
+#include "scenes/GuidanceBuilder.h"
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
 #include "services/BridgeController.h"
@@ -175,6 +176,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
 
     PlugIntoBattle(manager, *ui, *language);
+    GuidanceBuilder::Build(build, manager);  // tutorials, unlock, settings, shop, rating; after the battle hooks
     texts->SetActive(true);
     shell->SetActive(true);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;

@@ -50,4 +50,9 @@ void BridgeController::TrackingDataGame(const std::string& index) {
     Log::Info("Analytics event: " + index);
 }
 
+void BridgeController::RateGame(std::function<void()> onRateRewarded) {
+    Log::Info("Review flow requested");
+    if (onRateRewarded) onRateRewarded();
+}
+
 }  // namespace sf

@@ -31,6 +31,9 @@ public:
     bool IsRewardedReady() const;
     // An analytics event named `index`, without parameters; written to the engine's log for now.
     void TrackingDataGame(const std::string& index);
+    // Starts the platform's review flow (written to the engine's log for now), then runs
+    // `onRateRewarded` at once, if given.
+    void RateGame(std::function<void()> onRateRewarded = {});
 
     // Replaces the advert network (null puts the stand-in back).
     void SetProvider(std::shared_ptr<AdvertProvider> provider);

@@ -1,0 +1,44 @@
+#include "ui/ShopUI.h"
+
+#include "platform/engine/GameObject.h"
+#include "services/BridgeController.h"
+#include "ui/EconomyUI.h"
+#include "ui/UIManager.h"
+
+namespace sf {
+
+ShopUI* ShopUI::instance = nullptr;
+
+ShopUI* ShopUI::Instance() {
+    if (!instance && UIManager::instance && UIManager::instance->shopPanel)
+        instance = UIManager::instance->shopPanel->GetComponent<ShopUI>();
+    return instance;
+}
+
+void ShopUI::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ShopUI::OnStart() {
+    gameObject().SetActive(true);
+}
+
+void ShopUI::PressedBackBtn() {
+    gameObject().SetActive(false);
+}
+
+void ShopUI::PressedWatchAds() {
+    BridgeController* bridge = BridgeController::instance;
+    if (!bridge) return;
+    bridge->TrackingDataGame("Gold_Ads_Shop");
+    // Paid once per advert watched to the end; counted up with the gold sound, without coins.
+    bridge->ShowRewardedAd([] {
+        if (EconomyUI* economy = EconomyUI::Instance()) {
+            economy->AddGold(kFreeGold, true);
+        } else {
+            UIManager::PayGold(kFreeGold);
+        }
+    });
+}
+
+}  // namespace sf

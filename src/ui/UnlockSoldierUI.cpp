@@ -1,0 +1,105 @@
+#include "ui/UnlockSoldierUI.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/CloneMap.h"
+#include "platform/engine/GameObject.h"
+#include "platform/storage/SaveBatch.h"
+#include "platform/storage/SaveStores.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "presentation/SoundAndAudioManager.h"
+#include "state/GameController.h"
+#include "state/GameplayVariables.h"
+#include "ui/TutorialUI.h"
+#include "ui/UIManager.h"
+
+namespace sf {
+
+namespace {
+
+std::vector<int>* RollableOf(CardsCanRoll& cards, sf::ColorSoldier colour) {
+    switch (colour) {
+        case sf::ColorSoldier::Green: return &cards.green;
+        case sf::ColorSoldier::Blue: return &cards.blue;
+        case sf::ColorSoldier::Violet: return &cards.violet;
+        case sf::ColorSoldier::Yellow: return &cards.yellow;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UnlockSoldierUI* UnlockSoldierUI::instance = nullptr;
+
+UnlockSoldierUI* UnlockSoldierUI::Instance() {
+    if (!instance && UIManager::instance && UIManager::instance->unlockSoldierPanel)
+        instance = UIManager::instance->unlockSoldierPanel->GetComponent<UnlockSoldierUI>();
+    return instance;
+}
+
+void UnlockSoldierUI::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UnlockSoldierUI::RemapReferences(const CloneMap& map) {
+    qualityImg = map.Map(qualityImg);
+    soldierImg = map.Map(soldierImg);
+    nameSoldierTxt = map.Map(nameSoldierTxt);
+}
+
+void UnlockSoldierUI::OnStart(int idSoldier) {
+    GameController* controller = GameController::instance;
+    const UIManager* shell = UIManager::instance;
+    if (!controller || !controller->scriptableInfoGeneralSoldier || idSoldier < 0 ||
+        idSoldier >= static_cast<int>(controller->scriptableInfoGeneralSoldier->dataCharacters.size()))
+        return;
+    const auto kind = static_cast<size_t>(idSoldier);
+    const DataCharacter& info = controller->GetInfoSoldier(idSoldier);
+    if (shell && soldierImg && kind < shell->soldiers.size()) {
+        soldierImg->sprite = shell->soldiers[kind];
+        soldierImg->SetNativeSize();
+    }
+    const auto colour = static_cast<size_t>(info.ColorSoldier);
+    if (shell && qualityImg && colour < shell->qualities.size()) qualityImg->sprite = shell->qualities[colour];
+    if (nameSoldierTxt) nameSoldierTxt->text = info.name;
+    gameObject().SetActive(true);
+
+    // The next roll's kind and the flag are one step: both saved, or neither.
+    {
+        SaveBatch batch(controller->stores);
+        controller->SetSoldierRollNext(idSoldier);
+        if (controller->activeUnlockSoldier.size() <= kind) controller->activeUnlockSoldier.resize(kind + 1, 0);
+        controller->activeUnlockSoldier[kind] = 1;
+        if (controller->stores)
+            controller->stores->arrays().SetIntArray(GameplayVariables::activeUnlockSoldier, controller->activeUnlockSoldier);
+    }
+    // Shown again (a replayed level, a restart on it), the kind is still listed once.
+    if (std::vector<int>* rollable = RollableOf(controller->cardsCanRoll, info.ColorSoldier)) {
+        if (std::find(rollable->begin(), rollable->end(), idSoldier) == rollable->end()) rollable->push_back(idSoldier);
+    }
+    if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->unlockSoldier);
+}
+
+void UnlockSoldierUI::PressedBackBtn() {
+    gameObject().SetActive(false);
+    const GameController* controller = GameController::instance;
+    UIManager* shell = UIManager::instance;
+    if (!controller || !shell || !shell->rollCardBtn || !controller->scriptableDataGoldRoll) return;
+    const std::vector<int>& prices = controller->scriptableDataGoldRoll->gold.gold;
+    if (prices.empty()) return;
+    const int bought = controller->AmountRollCard();
+    const int price = bought >= 0 && bought < static_cast<int>(prices.size()) ? prices[static_cast<size_t>(bought)]
+                                                                             : prices.back();
+    if (controller->Gold() < price) return;
+    if (TutorialUI* tutorial = TutorialUI::Instance()) {
+        if (const auto* rect = shell->rollCardBtn->gameObject().GetComponent<RectTransform>()) {
+            const Vector2 at = rect->position();
+            tutorial->OnStartHandTutorial(Vector3(at.x, at.y, 0));
+        }
+    }
+}
+
+}  // namespace sf
