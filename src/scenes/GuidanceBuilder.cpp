@@ -39,7 +39,12 @@ Text* Caption(const InterfaceWidgets& w, const std::string& name, RectTransform&
 RectTransform* Popup(const InterfaceWidgets& w, GameObject& panelObject, Vector2 size) {
     auto* panel = panelObject.GetComponent<RectTransform>();
     w.Backdrop(*panel);
-    return w.Panel("popup", *panel, kCentre, Vector2(), size);
+    // The panel art is a little see-through; a backing keeps the screen behind out of the text.
+    RectTransform* body = InterfaceWidgets::Box("popup", *panel, kCentre, Vector2(), size);
+    w.Picture(*InterfaceWidgets::Box("Backing", *body, kCentre, Vector2(0, 4), size - Vector2(16, 24)), "",
+              w.layout().colors.panel.WithAlpha(1))
+        ->raycastTarget = false;
+    return w.Panel("face", *body, kCentre, Vector2(), size);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,7 +184,7 @@ void BuildSetting(InterfaceBuild& build, GameObject& panelObject) {
     const auto& c = w.layout().colors;
     auto* setting = panelObject.AddComponent<SettingUI>();
     RectTransform* popup = Popup(w, panelObject, Vector2(900, 1200));
-    setting->popup = &popup->transform();
+    setting->popup = popup->transform().parent();
     build.language.setting = Caption(w, "setting", *popup, kTop, Vector2(0, -100), Vector2(600, 110), 72, c.gold);
     w.RoundButton("SettingUI.PressedBackBtn", *popup, kTopRight, Vector2(-90, -90), 112, "close",
                   [setting] { setting->PressedBackBtn(); });
