@@ -169,7 +169,7 @@ Switch SwitchRow(InterfaceBuild& build, RectTransform& popup, const std::string&
     *onLabel = Caption(w, what == "music" ? "onMusic" : "onSound", *onBox, kCentre, Vector2(), Vector2(140, 80), 40, c.primary);
     RectTransform* offBox = InterfaceWidgets::Box("inactive" + std::string(what == "music" ? "Music" : "Sound"),
                                                   *track.face, kCentre, Vector2(60, 4), Vector2(140, 80));
-    *offLabel = Caption(w, what == "music" ? "offMusic" : "offSound", *offBox, kCentre, Vector2(), Vector2(140, 80), 40, c.disabled);
+    *offLabel = Caption(w, what == "music" ? "offMusic" : "offSound", *offBox, kCentre, Vector2(), Vector2(140, 80), 40, c.outline);
     parts.on = &onBox->gameObject();
     parts.off = &offBox->gameObject();
     parts.knob = InterfaceWidgets::Box(what == "music" ? "moveMusic" : "moveSound", *track.face, kCentre,
@@ -205,7 +205,7 @@ void BuildSetting(InterfaceBuild& build, GameObject& panelObject) {
 
     // The language row: its caption, then the current language between two arrows.
     w.Icon("languageIcon", *popup, "language", kCentre, Vector2(-330, -60), 110, c.secondary);
-    build.language.language = Caption(w, "language", *popup, kCentre, Vector2(50, -60), Vector2(620, 90), 54);
+    build.language.language = Caption(w, "language", *popup, kCentre, Vector2(-110, -60), Vector2(300, 90), 54);
     const float rowY = -200;
     w.RoundButton("SettingUI.PressedLanguageLeft", *popup, kCentre, Vector2(-300, rowY), 110, "back",
                   [setting] { setting->PressedLanguage(-1); });

@@ -26,6 +26,9 @@ Vector3 ScreenPointOf(const Transform& target) {
     return target.position();
 }
 
+// Below and right of the point, so the hand does not hide what it points at.
+const Vector2 kHandOffset(24, -36);
+
 }  // namespace
 
 TutorialUI* TutorialUI::instance = nullptr;
@@ -114,7 +117,10 @@ void TutorialUI::ShowHandAt(Vector3 screenPoint) {
     // Kept in canvas units, so the hand stays on its button when the screen is laid out again.
     if (rect && panel && panel->ScreenPointToLocalPoint(Vector2(screenPoint.x, screenPoint.y), local)) {
         rect->anchorMin = rect->anchorMax = panel->pivot;
-        rect->anchoredPosition = local;
+        // Near the bottom edge the hand hangs from above, pointing down, so it stays on the screen.
+        const bool fromAbove = local.y < panel->rect().y + panel->rect().height * 0.3f;
+        hand->localScale = Vector3(1, fromAbove ? -1.f : 1.f, 1);
+        rect->anchoredPosition = local + Vector2(kHandOffset.x, fromAbove ? -kHandOffset.y : kHandOffset.y);
     }
 }
 
