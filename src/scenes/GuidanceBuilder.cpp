@@ -35,6 +35,14 @@ Text* Caption(const InterfaceWidgets& w, const std::string& name, RectTransform&
     return text;
 }
 
+// A caption of a sentence or two: it wraps before it shrinks.
+Text* Sentence(const InterfaceWidgets& w, const std::string& name, RectTransform& parent, Vector2 anchor,
+               Vector2 position, Vector2 size, int fontSize) {
+    Text* text = Caption(w, name, parent, anchor, position, size, fontSize);
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    return text;
+}
+
 // A dimmed screen with a raised body in the middle; returns the body.
 RectTransform* Popup(const InterfaceWidgets& w, GameObject& panelObject, Vector2 size) {
     auto* panel = panelObject.GetComponent<RectTransform>();
@@ -60,7 +68,7 @@ void BuildTutorials(InterfaceBuild& build, GameObject& panelObject) {
     RectTransform* drop = InterfaceWidgets::Stretch("tutDropSoldierObj", *panel);
     RectTransform* dropNote = InterfaceWidgets::Box("note", *drop, kTop, Vector2(0, -560), Vector2(900, 200));
     w.Picture(*dropNote, "panel", c.panel)->raycastTarget = false;
-    build.language.tutDropSoldier = Caption(w, "tutDropSoldier", *dropNote, kCentre, Vector2(0, 6), Vector2(820, 150), 50);
+    build.language.tutDropSoldier = Sentence(w, "tutDropSoldier", *dropNote, kCentre, Vector2(0, 6), Vector2(820, 150), 50);
     RectTransform* ground = InterfaceWidgets::Box("handPosDrop", *drop, kCentre, Vector2(0, -120), Vector2(10, 10));
     tutorial->tutObj[0] = &drop->gameObject();
     tutorial->parentHandPos[0] = &ground->transform();
@@ -69,7 +77,7 @@ void BuildTutorials(InterfaceBuild& build, GameObject& panelObject) {
     RectTransform* roll = InterfaceWidgets::Stretch("tutRollCardObj", *panel);
     w.Backdrop(*roll);
     RectTransform* rollNote = w.Panel("note", *roll, kCentre, Vector2(0, 260), Vector2(900, 240));
-    build.language.tutRollCard = Caption(w, "tutRollCard", *rollNote, kCentre, Vector2(0, 6), Vector2(820, 180), 54);
+    build.language.tutRollCard = Sentence(w, "tutRollCard", *rollNote, kCentre, Vector2(0, 6), Vector2(820, 180), 54);
     auto button = w.MakeButton("TutorialUI.PressedRollBtn", *roll, kCentre, Vector2(0, -120), Vector2(300, 220),
                                "btn_green", c.primary, c.primaryEdge, [tutorial] { tutorial->PressedRollBtn(); });
     w.Icon("Icon", *button.face, "roll", kCentre, Vector2(0, 4), 150, c.gold);
@@ -92,7 +100,7 @@ void BuildMergeTutorial(InterfaceBuild& build) {
     if (!content) return;
     w.Icon("mergeIcon", *content, "merge", kTop, Vector2(0, -110), 130, w.layout().colors.gold);
     build.language.tutMergeSoldier =
-        Caption(w, "tutMergeSoldier", *content, kTop, Vector2(0, -280), Vector2(780, 180), 46);
+        Sentence(w, "tutMergeSoldier", *content, kTop, Vector2(0, -280), Vector2(780, 180), 46);
     notice->onClosed = [] {
         TutorialUI* tutorial = TutorialUI::Instance();
         if (tutorial && tutorial->eTutorialType == sf::eTutorialType::MergeSoldier) tutorial->CompleteTutorial();
@@ -137,7 +145,7 @@ void BuildUnlock(InterfaceBuild& build, GameObject& panelObject) {
     unlock->qualityImg->fillCenter = false;
     unlock->qualityImg->raycastTarget = false;
     unlock->nameSoldierTxt = Caption(w, "nameSoldierUnlockTxt", *popup, kCentre, Vector2(0, -165), Vector2(760, 90), 60);
-    build.language.textUnlock = Caption(w, "textUnlock", *popup, kCentre, Vector2(0, -290), Vector2(780, 130), 44);
+    build.language.textUnlock = Sentence(w, "textUnlock", *popup, kCentre, Vector2(0, -290), Vector2(780, 130), 44);
     auto ok = w.MakeButton("UnlockSoldierUI.PressedBackBtn", *popup, kCentre, Vector2(0, -470), Vector2(420, 160),
                            "btn_green", c.primary, c.primaryEdge, [unlock] { unlock->PressedBackBtn(); });
     build.language.okBtnUnlock = Caption(w, "okBtnUnlock", *ok.face, kCentre, Vector2(0, 4), Vector2(360, 100), 66);

@@ -15,8 +15,10 @@ namespace sf {
 RateUI* RateUI::instance = nullptr;
 
 RateUI* RateUI::Instance() {
-    if (!instance && UIManager::instance && UIManager::instance->ratePanel)
-        instance = UIManager::instance->ratePanel->GetComponent<RateUI>();
+    // Looked up each time: a panel never shown is destroyed without OnDestroy, so a cached
+    // pointer could outlive its scene.
+    const UIManager* shell = UIManager::instance;
+    instance = shell && shell->ratePanel ? shell->ratePanel->GetComponent<RateUI>() : nullptr;
     return instance;
 }
 

@@ -15,7 +15,7 @@ class Transform;
 class RateUI : public ComponentOf<RateUI>, public IPointerDownHandler {
 public:
     static RateUI* instance;
-    // The behaviour on UIManager's ratePanel, cached.
+    // The behaviour on UIManager's ratePanel.
     static RateUI* Instance();
 
     static constexpr const char* kStarTag = "StarRate";

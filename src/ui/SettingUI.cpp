@@ -32,8 +32,10 @@ void ShowSwitch(bool on, Image* knob, const std::array<std::shared_ptr<const Spr
 SettingUI* SettingUI::instance = nullptr;
 
 SettingUI* SettingUI::Instance() {
-    if (!instance && UIManager::instance && UIManager::instance->settingPanel)
-        instance = UIManager::instance->settingPanel->GetComponent<SettingUI>();
+    // Looked up each time: a panel never shown is destroyed without OnDestroy, so a cached
+    // pointer could outlive its scene.
+    const UIManager* shell = UIManager::instance;
+    instance = shell && shell->settingPanel ? shell->settingPanel->GetComponent<SettingUI>() : nullptr;
     return instance;
 }
 

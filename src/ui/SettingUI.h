@@ -18,7 +18,7 @@ struct Sprite;
 class SettingUI : public ComponentOf<SettingUI> {
 public:
     static SettingUI* instance;
-    // The behaviour on UIManager's settingPanel, cached.
+    // The behaviour on UIManager's settingPanel.
     static SettingUI* Instance();
 
     static constexpr float kPopSeconds = 0.2f;

@@ -10,8 +10,10 @@ namespace sf {
 ShopUI* ShopUI::instance = nullptr;
 
 ShopUI* ShopUI::Instance() {
-    if (!instance && UIManager::instance && UIManager::instance->shopPanel)
-        instance = UIManager::instance->shopPanel->GetComponent<ShopUI>();
+    // Looked up each time: a panel never shown is destroyed without OnDestroy, so a cached
+    // pointer could outlive its scene.
+    const UIManager* shell = UIManager::instance;
+    instance = shell && shell->shopPanel ? shell->shopPanel->GetComponent<ShopUI>() : nullptr;
     return instance;
 }
 

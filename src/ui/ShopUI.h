@@ -8,7 +8,7 @@ namespace sf {
 class ShopUI : public ComponentOf<ShopUI> {
 public:
     static ShopUI* instance;
-    // The behaviour on UIManager's shopPanel, cached.
+    // The behaviour on UIManager's shopPanel.
     static ShopUI* Instance();
 
     static constexpr int kFreeGold = 3000;

@@ -34,8 +34,10 @@ const Vector2 kHandOffset(24, -36);
 TutorialUI* TutorialUI::instance = nullptr;
 
 TutorialUI* TutorialUI::Instance() {
-    if (!instance && UIManager::instance && UIManager::instance->tutorialPanel)
-        instance = UIManager::instance->tutorialPanel->GetComponent<TutorialUI>();
+    // Looked up each time: a panel never shown is destroyed without OnDestroy, so a cached
+    // pointer could outlive its scene.
+    const UIManager* shell = UIManager::instance;
+    instance = shell && shell->tutorialPanel ? shell->tutorialPanel->GetComponent<TutorialUI>() : nullptr;
     return instance;
 }
 

@@ -19,7 +19,7 @@ enum class eTutorialType { None = 0, DropSoldier = 1, RollCard = 2, MergeSoldier
 class TutorialUI : public ComponentOf<TutorialUI> {
 public:
     static TutorialUI* instance;
-    // The behaviour on UIManager's tutorialPanel, cached.
+    // The behaviour on UIManager's tutorialPanel.
     static TutorialUI* Instance();
 
     std::array<GameObject*, 2> tutObj{};          // drop-soldier, roll-card contents

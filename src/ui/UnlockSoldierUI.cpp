@@ -35,8 +35,10 @@ std::vector<int>* RollableOf(CardsCanRoll& cards, sf::ColorSoldier colour) {
 UnlockSoldierUI* UnlockSoldierUI::instance = nullptr;
 
 UnlockSoldierUI* UnlockSoldierUI::Instance() {
-    if (!instance && UIManager::instance && UIManager::instance->unlockSoldierPanel)
-        instance = UIManager::instance->unlockSoldierPanel->GetComponent<UnlockSoldierUI>();
+    // Looked up each time: a panel never shown is destroyed without OnDestroy, so a cached
+    // pointer could outlive its scene.
+    const UIManager* shell = UIManager::instance;
+    instance = shell && shell->unlockSoldierPanel ? shell->unlockSoldierPanel->GetComponent<UnlockSoldierUI>() : nullptr;
     return instance;
 }
 

@@ -13,7 +13,7 @@ class Text;
 class UnlockSoldierUI : public ComponentOf<UnlockSoldierUI> {
 public:
     static UnlockSoldierUI* instance;
-    // The behaviour on UIManager's unlockSoldierPanel, cached.
+    // The behaviour on UIManager's unlockSoldierPanel.
     static UnlockSoldierUI* Instance();
 
     Image* qualityImg = nullptr;  // frame in the kind's rarity colour
