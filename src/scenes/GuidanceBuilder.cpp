@@ -100,7 +100,7 @@ void BuildMergeTutorial(InterfaceBuild& build) {
     if (!content) return;
     w.Icon("mergeIcon", *content, "merge", kTop, Vector2(0, -110), 130, w.layout().colors.gold);
     build.language.tutMergeSoldier =
-        Sentence(w, "tutMergeSoldier", *content, kTop, Vector2(0, -280), Vector2(780, 180), 46);
+        Sentence(w, "tutMergeSoldier", *content, kTop, Vector2(0, -260), Vector2(780, 170), 46);
     notice->onClosed = [] {
         TutorialUI* tutorial = TutorialUI::Instance();
         if (tutorial && tutorial->eTutorialType == sf::eTutorialType::MergeSoldier) tutorial->CompleteTutorial();

@@ -144,6 +144,26 @@ TEST_F(GuidancePlayTest, LanguageAndMusicHoldAcrossRestart) {
     EXPECT_EQ(again.dump["texts"]["fight"], "Kampf!");
 }
 
+// A battle of a hint's levels starts with the hand at the button it teaches; others without it.
+TEST_F(GuidancePlayTest, BattleHintsShowOnTheirLevelsOnly) {
+    const std::vector<std::pair<int, bool>> cases = {{3, true}, {6, true}, {8, false}, {20, true}};
+    for (const auto& [level, hinted] : cases) {
+        testing::ScratchDir dir;
+        Json script = Start();
+        script.push_back(Tap("UIManager.PressedFightBtn"));
+        script.push_back(Wait(0.5));
+        const SavePreset preset = SavePreset::FirstPlay()
+                                      .Set("LevelPlay", level)
+                                      .Set("HaveRate", 1)
+                                      .Set("ActiveTutorial", Json::array({1, 1, 1}))
+                                      .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        PlayRun run = testing::RunPlay(script, preset, dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Shows(run.dump, "ingamePanel")) << level;
+        EXPECT_EQ(Shows(run.dump, "hand"), hinted) << level;
+    }
+}
+
 // Level 11 asks for a rating until one is given or dismissed.
 TEST_F(GuidancePlayTest, RatingAtLevelElevenIsSavedOnOkAndOnClose) {
     struct Case {
