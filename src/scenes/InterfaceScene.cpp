@@ -72,6 +72,7 @@ GameObject* BuildCanvas(Scene& scene, Transform& parent) {
     root->transform().SetParent(&parent, false);
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;  // the whole layout on any shape
     root->AddComponent<InterfaceCanvasFit>()->canvasScaler = scaler;
     GameObject* events = scene.CreateGameObject("EventSystem", &parent);
     events->AddComponent<EventSystem>();
