@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the soldier kinds: assets/data/Soldiers.json (kinds and their level rows),
-assets/data/SoldierTemplates.json (class, role and range per kind) and
+assets/data/SoldierTemplates.json (class, role, range, body size, strike delay and weapon per kind) and
 assets/text/BonusCounter.json (who deals double damage to whom), all in kind order.
 
 Designers tune the table and the rules below and rerun:  python3 tools/make_soldiers.py
@@ -26,9 +26,16 @@ SQUAD_SIZES = {
     "slow": [1, 1, 3, 3, 5, 5, 7, 7, 9],
 }
 
+# Template settings by role: body size (collider radius, and a melee fighter's reach) and crowd
+# radius; by range: seconds from the start of a strike to the blow or the shot.
+BODY_SIZES = {"Infantry": 0.25, "Priest": 0.25, "Cavalry": 0.35, "Machine": 0.4}
+AGENT_RADII = {"Infantry": 0.15, "Priest": 0.15, "Cavalry": 0.2, "Machine": 0.25}
+STRIKE_DELAYS = {"Melee": 0.5, "Ranged": 0.4}
+
 # One entry per kind, in kind order. Kind 0 is the starting soldier; kind 1's level-1 stats arm the
 # tower defenders. Stats are level 1; `hp_share` is how much of each level's gain goes to health
-# (the rest to attack). Speeds and ranges stay fixed per kind. Counters: target kind -> extra damage
+# (the rest to attack). Speeds and ranges stay fixed per kind; melee kinds have range 0 (their
+# reach is their body size). Counters: target kind -> extra damage
 # as a multiple of a blow (1 = double damage).
 KINDS = [
     dict(name="Swordsman", color="Green", unlock=1, cls="MeleeTroop", role="Infantry", range_attack="Melee",
@@ -38,13 +45,13 @@ KINDS = [
          counters={2: 1, 4: 1},
          info="Sturdy foot soldier with sword and buckler. Holds the line and cuts down spearmen."),
     dict(name="Archer", color="Green", unlock=2, cls="RangedTroop", role="Infantry", range_attack="Ranged",
-         sizes="fast", hp=60, attack=9, armor=0, speed_attack=1.3, speed_move=2.4, reach=7, blast=0,
+         weapon="WeaponTarget", sizes="fast", hp=60, attack=9, armor=0, speed_attack=1.3, speed_move=2.4, reach=7, blast=0,
          hp_share=0.4,
          prefs={"Ranged": 35, "LeastHealth": 35, "Nearest": 30},
          counters={0: 1, 2: 1},
          info="Shoots from behind the line and picks off the wounded. Fragile up close."),
     dict(name="Spearman", color="Green", unlock=5, cls="MeleeTroop", role="Infantry", range_attack="Melee",
-         sizes="fast", hp=110, attack=9, armor=0, speed_attack=1.1, speed_move=2.4, reach=0.3, blast=0,
+         sizes="fast", hp=110, attack=9, armor=0, speed_attack=1.1, speed_move=2.4, reach=0, blast=0,
          hp_share=0.5,
          prefs={"MeleeCavalry": 45, "RangedCavalry": 20, "Nearest": 35},
          counters={5: 2, 7: 1, 10: 1, 12: 2},
@@ -56,25 +63,25 @@ KINDS = [
          counters={1: 1, 4: 1},
          info="Heavy tower shield that shrugs off blows. Advances on archers and crossbowmen."),
     dict(name="Crossbowman", color="Blue", unlock=13, cls="RangedTroop", role="Infantry", range_attack="Ranged",
-         sizes="fast", hp=80, attack=24, armor=0, speed_attack=2.0, speed_move=2.2, reach=8.5, blast=0,
+         weapon="LineWeapon", sizes="fast", hp=80, attack=24, armor=0, speed_attack=2.0, speed_move=2.2, reach=8.5, blast=0,
          hp_share=0.4,
          prefs={"Melee": 35, "MeleeCavalry": 25, "Nearest": 40},
          counters={3: 1, 10: 1},
          info="Slow to reload, but each bolt punches through shields and plate."),
     dict(name="Lancer", color="Blue", unlock=17, cls="MeleeTroop", role="Cavalry", range_attack="Melee",
-         sizes="fast", hp=170, attack=15, armor=1.2, speed_attack=1.2, speed_move=3.8, reach=0.3, blast=0,
+         sizes="fast", hp=170, attack=15, armor=1.2, speed_attack=1.2, speed_move=3.8, reach=0, blast=0,
          hp_share=0.5,
          prefs={"Ranged": 40, "Priest": 25, "RangedInfantry": 15, "Nearest": 20},
          counters={1: 1, 6: 1, 8: 1},
          info="Fast rider that sweeps around the flank to hunt archers, priests and siege engines."),
     dict(name="Catapult", color="Blue", unlock=22, cls="RangedTroop", role="Machine", range_attack="Ranged",
-         sizes="slow", hp=220, attack=28, armor=1.5, speed_attack=3.2, speed_move=1.5, reach=10, blast=1.5,
+         weapon="WeaponExplosion", sizes="slow", hp=220, attack=28, armor=1.5, speed_attack=3.2, speed_move=1.5, reach=10, blast=1.5,
          hp_share=0.4,
          prefs={"Nearest": 40, "Spread": 30, "MeleeInfantry": 30},
          counters={2: 1, 3: 1},
          info="Hurls stones into packed ranks from long range. Helpless when riders reach it."),
     dict(name="Horse Archer", color="Violet", unlock=27, cls="RangedTroop", role="Cavalry", range_attack="Ranged",
-         sizes="fast", hp=200, attack=22, armor=1.2, speed_attack=1.3, speed_move=3.6, reach=6.5, blast=0,
+         weapon="WeaponTarget", sizes="fast", hp=200, attack=22, armor=1.2, speed_attack=1.3, speed_move=3.6, reach=6.5, blast=0,
          hp_share=0.45,
          prefs={"Priest": 25, "RangedInfantry": 25, "LeastHealth": 25, "Nearest": 25},
          counters={2: 1, 9: 1},
@@ -86,7 +93,7 @@ KINDS = [
          counters={9: 1, 13: 1},
          info="Does no harm, but turns an enemy soldier to your side with every prayer."),
     dict(name="Fire Mage", color="Violet", unlock=37, cls="Wizard", role="Infantry", range_attack="Ranged",
-         sizes="fast", hp=110, attack=26, armor=0, speed_attack=2.4, speed_move=2.1, reach=7.5, blast=1.2,
+         weapon="FallWeapon", sizes="fast", hp=110, attack=26, armor=0, speed_attack=2.4, speed_move=2.1, reach=7.5, blast=1.2,
          hp_share=0.4,
          prefs={"MeleeInfantry": 45, "Nearest": 35, "Melee": 20},
          counters={0: 1, 3: 1},
@@ -98,19 +105,19 @@ KINDS = [
          counters={1: 1, 4: 1, 8: 1, 9: 1},
          info="Armoured rider who charges through the line to reach archers, mages and priests."),
     dict(name="Ballista", color="Yellow", unlock=47, cls="RangedTroop", role="Machine", range_attack="Ranged",
-         sizes="slow", hp=300, attack=70, armor=1.5, speed_attack=3.0, speed_move=1.4, reach=10, blast=0.6,
+         weapon="LineWeapon", sizes="slow", hp=300, attack=70, armor=1.5, speed_attack=3.0, speed_move=1.4, reach=10, blast=0.6,
          hp_share=0.4,
          prefs={"MeleeCavalry": 40, "Nearest": 40, "Spread": 20},
          counters={6: 1, 10: 1, 12: 1},
          info="Giant crossbow whose bolts skewer knights, elephants and enemy engines."),
     dict(name="War Elephant", color="Yellow", unlock=53, cls="MeleeTroop", role="Cavalry", range_attack="Melee",
-         sizes="slow", hp=420, attack=24, armor=1.8, speed_attack=1.8, speed_move=1.9, reach=0.4, blast=0,
+         sizes="slow", hp=420, attack=24, armor=1.8, speed_attack=1.8, speed_move=1.9, reach=0, blast=0,
          hp_share=0.55,
          prefs={"Nearest": 50, "MeleeInfantry": 30, "RangedInfantry": 20},
          counters={0: 1, 1: 1, 3: 1},
          info="A living battering ram that tramples infantry. Keep spearmen away from it."),
     dict(name="Archmage", color="Yellow", unlock=58, cls="Wizard", role="Infantry", range_attack="Ranged",
-         sizes="slow", hp=160, attack=45, armor=0, speed_attack=2.8, speed_move=2.0, reach=8.5, blast=2.0,
+         weapon="ContainerWeapon", sizes="slow", hp=160, attack=45, armor=0, speed_attack=2.8, speed_move=2.0, reach=8.5, blast=2.0,
          hp_share=0.4,
          prefs={"Nearest": 30, "MeleeInfantry": 30, "RangedInfantry": 20, "Spread": 20},
          counters={0: 1, 2: 1, 3: 1, 5: 1},
@@ -157,8 +164,27 @@ def soldiers_json():
     return dict(soldiers=kinds)
 
 
+def template(kind):
+    row = dict(className=kind["cls"], role=kind["role"], rangeAttack=kind["range_attack"],
+               sizeCharacter=BODY_SIZES[kind["role"]], timeAttack=STRIKE_DELAYS[kind["range_attack"]],
+               agentRadius=AGENT_RADII[kind["role"]])
+    if "weapon" in kind:
+        row["weapon"] = kind["weapon"]
+    return row
+
+
 def templates_json():
-    return dict(templates=[dict(className=k["cls"], role=k["role"], rangeAttack=k["range_attack"]) for k in KINDS])
+    return dict(templates=[template(k) for k in KINDS])
+
+
+def check_kinds():
+    """Range 0 marks a melee fighter, whose reach comes from its body size; anything else would be
+    treated as ranged by every rule keyed on range."""
+    for kind in KINDS:
+        if kind["range_attack"] == "Melee" and kind["reach"] != 0:
+            raise SystemExit(f"{kind['name']}: a melee kind needs reach 0, not {kind['reach']}")
+        if kind["range_attack"] == "Ranged" and kind["cls"] != "Priest" and "weapon" not in kind:
+            raise SystemExit(f"{kind['name']}: a ranged kind needs a weapon")
 
 
 def counters_json():
@@ -213,6 +239,7 @@ def report():
 
 
 def main():
+    check_kinds()
     write_json(ROOT / "assets/data/Soldiers.json", soldiers_json(), ("priorityAttacks", "levels"))
     write_json(ROOT / "assets/data/SoldierTemplates.json", templates_json(), ("templates",))
     write_json(ROOT / "assets/text/BonusCounter.json", counters_json(), compact_top=True)

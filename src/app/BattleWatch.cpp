@@ -54,9 +54,12 @@ std::string BattleWatch::ResultText(const std::string& result) {
 }
 
 void BattleWatch::ShowResult(const std::string& result) {
-    view_.SetBanner(ResultText(result));
+    shown_ = {ResultText(result), 0};
+    view_.SetBanner(shown_.text);
+    const int before = window_.framesDrawn();
     const double until = Time::unscaledTime() + kResultSeconds;
     while (!window_.quitRequested() && Time::unscaledTime() < until) window_.Frame(runtime_.engine());
+    shown_.frames = window_.framesDrawn() - before;
     view_.SetBanner("");
 }
 

@@ -33,6 +33,13 @@ public:
 
     // Shows "win", "lose" or "timeout" over the field for kResultSeconds of real time.
     void ShowResult(const std::string& result);
+    // The last result shown: the banner's words and the frames drawn with it (0 once the window
+    // has gone).
+    struct ShownResult {
+        std::string text;
+        int frames = 0;
+    };
+    const ShownResult& lastResult() const { return shown_; }
     // The banner's words for a result.
     static std::string ResultText(const std::string& result);
 
@@ -45,6 +52,7 @@ private:
     std::ostream& err_;
     SpeedKeys keys_;
     bool closed_ = false;
+    ShownResult shown_;
 };
 
 }  // namespace sf

@@ -7,6 +7,7 @@
 #include "app/BattleWatch.h"
 #include "app/WindowSession.h"
 #include "platform/core/Json.h"
+#include "platform/engine/Transform.h"
 #include "platform/input/InputScript.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
@@ -14,6 +15,7 @@
 #include "services/TestAdvertNetwork.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
+#include "units/CameraManager.h"
 
 namespace sf {
 
@@ -51,6 +53,33 @@ std::string Summary(const BattleOutcome& o) {
          << Plural(static_cast<size_t>(o.frames), "frame") << "; player " << o.playerLeft << "/"
          << o.playerStart << " left, enemy " << o.enemyLeft << "/" << o.enemyStart << " left; level now "
          << o.levelAfter;
+    return line.str();
+}
+
+// Where an input script leaves things: whether it played to its end and where the camera stands
+// (a drag in the battle moves the view), so a script's effect can be checked from outside.
+const Transform* ShownCamera() {
+    const CameraManager* cameras = CameraManager::instance;
+    return cameras ? cameras->curCamera : nullptr;
+}
+
+Json InputJson(const InputScript& script) {
+    Json j;
+    j["done"] = script.done();
+    if (const Transform* camera = ShownCamera()) {
+        const Vector3 at = camera->position();
+        j["camera"] = {at.x, at.y, at.z};
+    }
+    return j;
+}
+
+std::string InputLine(const InputScript& script) {
+    std::ostringstream line;
+    line << "sim: input script " << (script.done() ? "played to its end" : "cut short");
+    if (const Transform* camera = ShownCamera()) {
+        const Vector3 at = camera->position();
+        line << "; camera at (" << at.x << ", " << at.y << ", " << at.z << ")";
+    }
     return line.str();
 }
 
@@ -146,9 +175,13 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
     }
 
     if (options.frames) {
+        // What the engine stepped, not what was asked: a driver that skips or ends early shows.
+        const int before = runtime->engine().clock().frameCount;
         runtime->StepFrames(*options.frames);
-        out << "sim: " << Plural(static_cast<size_t>(*options.frames), "frame") << " at "
+        const int stepped = runtime->engine().clock().frameCount - before;
+        out << "sim: " << Plural(static_cast<size_t>(stepped), "frame") << " at "
             << StateLine(runtime->gameController()) << '\n';
+        if (player) out << InputLine(*player) << '\n';
         return 0;
     }
 
@@ -160,9 +193,12 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
     const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
     if (watch) watch->ShowResult(outcome.result);
     if (options.json) {
-        out << ToJson(outcome).dump() << '\n';
+        Json j = ToJson(outcome);
+        if (player) j["input"] = InputJson(*player);
+        out << j.dump() << '\n';
     } else {
         out << "sim: " << before << "; " << Summary(outcome) << '\n';
+        if (player) out << InputLine(*player) << '\n';
     }
     return 0;
 }

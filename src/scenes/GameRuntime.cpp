@@ -17,6 +17,8 @@
 #include "platform/ui/FontLibrary.h"
 #include "presentation/Pictures.h"
 #include "presentation/SoundAndAudioManager.h"
+#include "scenes/CameraFileCheck.h"
+#include "state/data/LanguageDataLoader.h"
 #include "scenes/GameScene.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingScreen.h"
@@ -102,8 +104,11 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
     std::optional<SoundLibrary> sound = SoundLibrary::Load(assetRoot, report.errors);
     std::optional<SoldierLooks> looks = SoldierLooks::Load(assetRoot, report.errors);
     std::optional<FieldLooks> fieldLooks = FieldLooks::Load(assetRoot, report.errors);
+    const bool cameraOk = CameraFileCheck::Run(assetRoot, report.errors);
+    std::optional<ScriptableObjectLanguage> language = LanguageDataLoader::Load(assetRoot, report.errors);
     errors.insert(errors.end(), report.errors.begin(), report.errors.end());
-    if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks)
+    if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks ||
+        !cameraOk || !language)
         return std::nullopt;
     return Content{std::move(*report.designData),
                    std::move(*layout),
@@ -111,6 +116,7 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
                    std::move(*sound),
                    std::move(*looks),
                    std::move(*fieldLooks),
+                   std::move(*language),
                    std::move(report.summary)};
 }
 
@@ -142,6 +148,7 @@ GameRuntime::GameRuntime(Settings settings, Content content, std::unique_ptr<Sav
                          TextResources texts)
     : settings_(std::move(settings)),
       designData_(std::move(content.designData)),
+      language_(std::move(content.language)),
       layout_(std::move(content.layout)),
       templateExtras_(std::move(content.templateExtras)),
       sound_(std::move(content.sound)),

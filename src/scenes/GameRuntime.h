@@ -22,6 +22,7 @@
 #include "scenes/SoundLibrary.h"
 #include "services/ServiceOptions.h"
 #include "state/data/DesignData.h"
+#include "state/data/LanguageData.h"
 
 namespace sf {
 
@@ -43,6 +44,7 @@ public:
         SoundLibrary sound;
         SoldierLooks looks;
         FieldLooks fieldLooks;
+        ScriptableObjectLanguage language;  // the interface texts, one record per language
         std::string summary;  // one line naming what was checked
     };
 
@@ -75,6 +77,7 @@ public:
     SaveStores& stores() { return *stores_; }
     GameController& gameController() { return *controller_; }
     const DesignData& designData() const { return designData_; }
+    const ScriptableObjectLanguage& language() const { return language_; }
     const FieldLayout& fieldLayout() const { return layout_; }
     // The battle manager once the game scene has come to life, else nullptr.
     Manager* manager() const;
@@ -108,6 +111,7 @@ private:
     std::filesystem::path assetRoot_;
     Settings settings_;
     DesignData designData_;
+    ScriptableObjectLanguage language_;
     FieldLayout layout_;
     std::vector<SoldierTemplateExtra> templateExtras_;
     SoundLibrary sound_;

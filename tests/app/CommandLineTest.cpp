@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/core/Json.h"
+#include "scenes/GameRuntime.h"
+#include "support/AssetCopy.h"
 #include "support/BinaryRun.h"
 #include "support/ScratchDir.h"
 
@@ -15,6 +17,8 @@ namespace {
 const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
 
 using Outcome = testing::BinaryRun;
+using testing::EditJson;
+using testing::WriteText;
 
 // Runs the built binary with a clean locale unless `environment` says otherwise.
 class CommandLineTest : public ::testing::Test {
@@ -56,16 +60,24 @@ TEST_F(CommandLineTest, SimOnANewSaveLeavesTheFirstPlayState) {
 TEST_F(CommandLineTest, SimStepsTheFramesAsked) {
     Outcome sim = Squadforge({"sim", "--save-dir", save.path().string(), "--frames", "120", "--seed", "3"});
     ASSERT_EQ(sim.status, 0) << sim.err;
-    EXPECT_NE(sim.out.find("120 frames"), std::string::npos) << sim.out;
+    // The count is the engine's own, so a step lost on the way shows.
+    EXPECT_EQ(sim.out.rfind("sim: 120 frames at level 1, ", 0), 0u) << sim.out;
     EXPECT_EQ(Dump()["Language"], 0);
 }
 
+// Seed 5 fights each battle one way; a change in an outcome is a change in the battle to explain.
 TEST_F(CommandLineTest, SimRunsAWholeBattleOfEachLevelKind) {
     struct Case {
         int level;
-        const char* kind;  // nullptr: drawn by the seed
+        const char* kind;
+        const char* result;
+        int record;  // the level record fought; above 100 drawn by the seed
     };
-    const Case cases[] = {{1, "plain"}, {3, "barrier"}, {8, "watchTowers"}, {10, "tower"}, {101, nullptr}};
+    const Case cases[] = {{1, "plain", "win", 0},
+                          {3, "barrier", "lose", 2},
+                          {8, "watchTowers", "lose", 7},
+                          {10, "tower", "lose", 9},
+                          {101, "barrier", "lose", 92}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         testing::ScratchDir fresh;
@@ -74,22 +86,18 @@ TEST_F(CommandLineTest, SimRunsAWholeBattleOfEachLevelKind) {
         ASSERT_EQ(sim.status, 0) << sim.err;
         Json outcome = Json::parse(sim.out);
         EXPECT_EQ(outcome["level"], c.level);
-        const std::string kind = outcome["kind"];
-        if (c.kind) {
-            EXPECT_EQ(kind, c.kind);
-        }
-        EXPECT_TRUE(kind == "plain" || kind == "barrier" || kind == "watchTowers" || kind == "tower") << kind;
-        const std::string result = outcome["result"];
-        EXPECT_TRUE(result == "win" || result == "lose") << result;
-        EXPECT_EQ(outcome["levelAfter"], result == "win" ? c.level + 1 : c.level);
+        EXPECT_EQ(outcome["kind"], c.kind);
+        EXPECT_EQ(outcome["result"], c.result);
+        EXPECT_EQ(outcome["record"], c.record);
+        const bool won = outcome["result"] == "win";
+        EXPECT_EQ(outcome["levelAfter"], won ? c.level + 1 : c.level);
         EXPECT_EQ(outcome["player"]["start"], 1);  // the first-play card
-        EXPECT_EQ(result == "win" ? outcome["enemy"]["left"] : outcome["player"]["left"], 0);
+        EXPECT_EQ(won ? outcome["enemy"]["left"] : outcome["player"]["left"], 0);
         // The end screen opens 3.1 s after the end; frames count from the fight button at 1/60 s.
         const double seconds = outcome["battleSeconds"];
         EXPECT_GT(seconds, 0);
         EXPECT_GE(static_cast<int>(outcome["frames"]), static_cast<int>((seconds + 3.1) * 60));
         if (c.level <= 100) {
-            EXPECT_EQ(outcome["record"], c.level - 1);
             EXPECT_EQ(outcome["difficulty"], 1.0);
         } else {
             EXPECT_GT(static_cast<double>(outcome["difficulty"]), 1.0);
@@ -203,26 +211,83 @@ TEST_F(CommandLineTest, PrefsRejectsBadInput) {
     EXPECT_EQ(Dump(), Json::object());
 }
 
-TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesEachProblem) {
+TEST_F(CommandLineTest, ValidateAcceptsTheShippedData) {
     Outcome ok = Squadforge({"validate"});
     ASSERT_EQ(ok.status, 0) << ok.out << ok.err;
     EXPECT_EQ(ok.out.rfind("content ok", 0), 0u) << ok.out;
     EXPECT_EQ(std::count(ok.out.begin(), ok.out.end(), '\n'), 1);
+}
 
-    testing::ScratchDir assets;
-    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-    std::ofstream(assets.path() / "text" / "DataMapGeneration.json")
-        << R"([{"LevelStart": 100, "Difficultdegree": 0.1, "Degreegrowth": 0.03, "Growthconstant": 1,
-               "RandomLevel": "40,x"}])";
-    Outcome broken = Squadforge({"validate", "--data-dir", assets.path().string()});
-    EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.out.rfind("text/DataMapGeneration.json: ", 0), 0u) << broken.out;
+// One fault in a copy of the shipped assets: the game refuses to start and saves nothing, and
+// `validate` exits 1 with the same `FILE: RECORD: FIELD: problem` lines, the first naming the fault.
+TEST_F(CommandLineTest, BrokenContentStopsTheStartAndValidateNamesIt) {
+    struct Case {
+        std::string name;
+        testing::AssetEdit edit;
+        std::string error;      // start of the first line
+        std::size_t lines = 0;  // 0: any number
+    };
+    std::vector<Case> cases = {
+        {"counter text", WriteText("text/BonusCounter.json", R"([{"ID": 0, "Counter": "3-x"}])"),
+         "text/BonusCounter.json: "},
+        {"generation text",
+         WriteText("text/DataMapGeneration.json",
+                   R"([{"LevelStart": 100, "Difficultdegree": 0.1, "Degreegrowth": 0.03,
+                        "Growthconstant": 1, "RandomLevel": "40,x"}])"),
+         "text/DataMapGeneration.json: "},
+        {"field", WriteText("data/Field.json", R"({"cellSize": 1})"), "data/Field.json: "},
+        {"defender weapon", EditJson("data/Field.json", [](Json& j) { j["defenderWeapon"] = "Sling"; }),
+         "data/Field.json: defenderWeapon: ", 1},
+        {"soldier weapon",
+         EditJson("data/SoldierTemplates.json", [](Json& j) { j["templates"][1]["weapon"] = "Sling"; }),
+         "data/SoldierTemplates.json: template 1: weapon: ", 1},
+        {"melee reach",
+         EditJson("data/Soldiers.json", [](Json& j) { j["soldiers"][2]["levels"][0]["range"] = 0.3; }),
+         "data/Soldiers.json: kind 2 level 1: range: ", 1},
+        {"sound", WriteText("data/Sound.json", R"({"clips": {}, "soliderAttacks": [0.2]})"),
+         "data/Sound.json: clips: soliderDie: "},
+        {"camera field missing", EditJson("data/Camera.json", [](Json& j) { j.erase("ratioView"); }),
+         "data/Camera.json: ratioView: missing", 1},
+        {"camera field of a wrong type",
+         EditJson("data/Camera.json", [](Json& j) { j["cameraDatas"]["Default"]["fov"] = "wide"; }),
+         "data/Camera.json: cameraDatas.Default: fov: ", 1},
+    };
+    // Every shipped file, cut short, is refused by name: none is left unchecked.
+    for (const char* folder : {"data", "text"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(kAssets / folder)) {
+            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            cases.push_back(
+                {file + " cut short", testing::Truncate(file, entry.file_size() / 2), file + ": "});
+        }
+    }
 
-    // The game refuses to start on the same data, with the same lines.
-    Outcome sim =
-        Squadforge({"sim", "--save-dir", save.path().string(), "--data-dir", assets.path().string()});
-    EXPECT_EQ(sim.status, 1);
-    EXPECT_EQ(sim.err, broken.out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::AssetCopy assets(c.edit);
+        testing::ScratchDir fresh;
+        GameRuntime::Options options;
+        options.assetRoot = assets.path();
+        options.saveDir = fresh.path();
+        std::vector<std::string> errors;
+        EXPECT_EQ(GameRuntime::Create(options, errors), nullptr);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
+        if (c.lines) {
+            EXPECT_EQ(errors.size(), c.lines) << errors.back();
+        }
+        EXPECT_FALSE(std::filesystem::exists(fresh.path() / "save.db"));
+
+        Outcome validate = Squadforge({"validate", "--data-dir", assets.path().string()});
+        EXPECT_EQ(validate.status, 1);
+        std::string lines;
+        for (const std::string& line : errors) lines += line + "\n";
+        EXPECT_EQ(validate.out, lines);
+
+        Outcome sim =
+            Squadforge({"sim", "--save-dir", fresh.path().string(), "--data-dir", assets.path().string()});
+        EXPECT_EQ(sim.status, 1);
+        EXPECT_EQ(sim.err, lines);
+    }
 }
 
 TEST_F(CommandLineTest, HelpSaysWhatEachCommandDoes) {
@@ -241,22 +306,6 @@ TEST_F(CommandLineTest, HelpSaysWhatEachCommandDoes) {
         EXPECT_EQ(run.status, 0) << args.back();
         EXPECT_NE(run.out.find(mention), std::string::npos) << run.out;
     }
-}
-
-}  // namespace
-}  // namespace sf
-
-namespace sf {
-namespace {
-
-TEST_F(CommandLineTest, ValidateAlsoChecksTheSceneData) {
-    testing::ScratchDir assets;
-    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-    std::ofstream(assets.path() / "data" / "Sound.json") << R"({"clips": {}, "soliderAttacks": [0.2]})";
-    Outcome broken = Squadforge({"validate", "--data-dir", assets.path().string()});
-    EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.out.find("data/Sound.json: clips: soliderDie: "), std::string::npos) << broken.out;
-    EXPECT_EQ(broken.out.find("content ok"), std::string::npos);
 }
 
 }  // namespace

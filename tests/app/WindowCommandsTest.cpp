@@ -84,13 +84,23 @@ TEST_F(WindowCommandsTest, WithoutADisplayTheWindowCommandsSaySoAndPointToSim) {
     }
 }
 
+// A drag once the battle view has settled moves the camera: 70 pixels left and 80 down drag the
+// field along, so the camera goes 7 units along x (stopped at the limit of 4) and 8 along z.
 TEST_F(WindowCommandsTest, SimPlaysAnInputScriptAndRefusesABrokenOne) {
     const auto script = scratch.path() / "drag.json";
-    std::ofstream(script) << R"([{"op": "down", "at": [270, 480]}, {"op": "wait", "seconds": 0.2},
+    std::ofstream(script) << R"([{"op": "wait", "seconds": 6}, {"op": "down", "at": [270, 480]},
+                                 {"op": "wait", "seconds": 0.2},
                                  {"op": "move", "to": [200, 400], "seconds": 0.5}, {"op": "up"}])";
-    Result run = Squadforge({"sim", "--save-dir", save.path().string(), "--seed", "1", "--frames", "60",
-                             "--input", script.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
+    Result run = Squadforge({"sim", "--save-dir", save.path().string(), "--seed", "1", "--max-seconds", "10",
+                             "--input", script.string(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json input = Json::parse(run.out)["input"];
+    EXPECT_EQ(input["done"], true);
+    ASSERT_TRUE(input.contains("camera")) << run.out;
+    const Json& camera = input["camera"];  // the battle view of the first levels is at (0, 18, -9)
+    EXPECT_FLOAT_EQ(camera[0].get<float>(), 4);
+    EXPECT_FLOAT_EQ(camera[1].get<float>(), 18);
+    EXPECT_NEAR(camera[2].get<float>(), -1, 0.5);
 
     std::ofstream(script, std::ios::trunc) << R"([{"op": "jump"}])";
     run = Squadforge({"sim", "--save-dir", save.path().string(), "--input", script.string()});

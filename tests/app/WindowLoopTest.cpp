@@ -122,6 +122,13 @@ TEST_F(WindowLoopTest, WatchedBattleTakesTheSpeedKeysAndRunsOnHeadlessWhenClosed
     EXPECT_EQ(Time::timeScale(), 2);
     window->events().onKey(WindowKey::Space);  // paused again when the window goes
 
+    // The result stays up over the field for its seconds of real time, the battle paused or not.
+    const double shownFrom = Time::unscaledTime();
+    watch.ShowResult("win");
+    EXPECT_EQ(watch.lastResult().text, "Victory");
+    EXPECT_GT(watch.lastResult().frames, 10);
+    EXPECT_GE(Time::unscaledTime() - shownFrom, BattleWatch::kResultSeconds);
+
     const int drawn = window->framesDrawn();
     window->events().RequestQuit();
     runtime->StepFrames(10);
@@ -129,8 +136,10 @@ TEST_F(WindowLoopTest, WatchedBattleTakesTheSpeedKeysAndRunsOnHeadlessWhenClosed
     EXPECT_GT(Time::timeAsDouble(), paused);
     EXPECT_NE(err.str().find("window was closed"), std::string::npos);
 
-    watch.ShowResult("win");  // the window is gone: no wait
-    EXPECT_EQ(BattleWatch::ResultText("lose"), "Defeat");
+    watch.ShowResult("lose");  // the window is gone: no wait
+    EXPECT_EQ(watch.lastResult().text, "Defeat");
+    EXPECT_EQ(watch.lastResult().frames, 0);
+    EXPECT_EQ(window->framesDrawn(), drawn);
 }
 
 }  // namespace

@@ -42,7 +42,11 @@ protected:
     }
 
     void SetUp() override {
-        if (!context_) GTEST_SKIP() << "no OpenGL context: " << contextError_;
+        if (!context_) {
+            // CI machines have a software driver, so there a missing context is a fault, not a skip.
+            if (RequireContext()) GTEST_FAIL() << "no OpenGL context (CI is set): " << contextError_;
+            GTEST_SKIP() << "no OpenGL context: " << contextError_;
+        }
         context_->MakeCurrent();
         RenderEnvironment::Current() = RenderEnvironment{};
         Screen::SetSize(kWidth, kHeight);
@@ -50,6 +54,14 @@ protected:
     }
 
     void TearDown() override { engine_.reset(); }
+
+    // A set CI variable (any value but empty) asks for real drawing.
+    static bool RequireContext() {
+        const char* ci = std::getenv("CI");
+        return ci && *ci;
+    }
+    // Derived SetUps go on only when the context is there.
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
     Scene& scene() { return engine_->activeScene(); }
     Renderer& renderer() { return *renderer_; }

@@ -14,7 +14,7 @@ class SoldierPixels : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (IsSkipped()) return;
+        if (!Ready()) return;
         std::vector<DataError> errors;
         std::optional<SoldierLooks> loaded = SoldierLooks::Load(SQUADFORGE_ASSET_DIR, errors);
         ASSERT_TRUE(loaded.has_value());

@@ -44,18 +44,7 @@ TEST(GameRuntimeTest, BuildsTheControllerAndOneTemplatePerKind) {
     }
 }
 
-TEST(GameRuntimeTest, RefusesToStartOnBrokenContent) {
-    testing::ScratchDir assets;
-    testing::ScratchDir save;
-    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-    std::ofstream(assets.path() / "text" / "BonusCounter.json") << "[{\"ID\": 0, \"Counter\": \"3-x\"}]";
-
-    std::vector<std::string> errors;
-    EXPECT_EQ(GameRuntime::Create(OptionsFor(assets.path(), save.path()), errors), nullptr);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front().rfind("text/BonusCounter.json: ", 0), 0u) << errors.front();
-    EXPECT_FALSE(std::filesystem::exists(save.path() / "save.db"));
-}
+// Broken content is refused at start-up: the table in tests/app/CommandLineTest.cpp.
 
 TEST(GameRuntimeTest, SaveThatCannotOpenIsReported) {
     testing::ScratchDir save;

@@ -152,45 +152,6 @@ TEST(GameSceneTest, SceneryChangesEveryTenLevels) {
     for (auto [level, map] : cases) EXPECT_EQ(EnvironmentManager::MapIndex(level), map) << level;
 }
 
-TEST(GameSceneTest, BrokenFieldDataStopsTheStart) {
-    testing::ScratchDir assets;
-    testing::ScratchDir save;
-    std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-    std::ofstream(assets.path() / "data/Field.json") << R"({"cellSize": 1})";
-    std::vector<std::string> errors;
-    EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front().rfind("data/Field.json: ", 0), 0u) << errors.front();
-}
-
-// Soldiers and tower defenders alike must carry a weapon class that exists.
-TEST(GameSceneTest, AShooterWithoutAKnownWeaponStopsTheStart) {
-    struct Case {
-        const char* file;
-        std::function<void(Json&)> edit;
-        const char* error;  // start of the one line reported
-    };
-    const Case cases[] = {
-        {"data/SoldierTemplates.json", [](Json& j) { j["templates"][1]["weapon"] = "Sling"; },
-         "data/SoldierTemplates.json: template 1: weapon: "},
-        {"data/Field.json", [](Json& j) { j["defenderWeapon"] = "Sling"; },
-         "data/Field.json: defenderWeapon: "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        testing::ScratchDir assets;
-        testing::ScratchDir save;
-        std::filesystem::copy(kAssets, assets.path(), std::filesystem::copy_options::recursive);
-        Json data = ReadJsonFile(assets.path() / c.file).value();
-        c.edit(data);
-        std::ofstream(assets.path() / c.file) << data.dump();
-        std::vector<std::string> errors;
-        EXPECT_EQ(Start(assets.path(), save.path(), errors), nullptr);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
-    }
-}
-
 TEST(LoadingManagerTest, PercentRoundsHalvesToEven) {
     EXPECT_EQ(LoadingManager::ProgressText(0.455f), "LOADING...  46%");
     EXPECT_EQ(LoadingManager::ProgressText(0.125f), "LOADING...  12%");

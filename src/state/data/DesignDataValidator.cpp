@@ -150,7 +150,18 @@ private:
             RequireNonNegative(file, record, "armor", row.armor);
             RequireNonNegative(file, record, "range", row.range);
             RequireNonNegative(file, record, "blastRadius", row.blastRadius);
+            if (IsMeleeTemplate(k) && row.range > 0.0f) {
+                Add(file, record, "range",
+                    "is " + Num(row.range) + "; kind " + std::to_string(k) +
+                        " has a melee template, whose reach comes from its body size, so it must be 0");
+            }
         }
+    }
+
+    // Every rule keyed on "range > 0" treats a fighter as ranged; a melee one must not look so.
+    bool IsMeleeTemplate(std::size_t k) const {
+        const std::vector<SoldierTemplateSetting>& templates = data_.soldierTemplates.templates;
+        return k < templates.size() && templates[k].rangeAttack == RangeAttack::Melee;
     }
 
     void CheckTemplates() {

@@ -35,10 +35,23 @@ bool PathCrosses(const std::vector<Vector3>& points, Vector3 lo, Vector3 hi) {
 }
 
 TEST_F(NavigationTest, ScanRunsInTheBackgroundAndSetsCanPlayGameOnAFrame) {
+    // A field big enough that its scan takes far longer than a frame, even on a fast machine.
+    service->groundSize = {60, 0, 120};
     EXPECT_FALSE(service->canPlayGame);
     Frames(1);  // Start begins the scan
-    EXPECT_TRUE(service->isScanning() || service->canPlayGame);
-    WaitForScan();
+    ASSERT_TRUE(service->isScanning());
+    EXPECT_FALSE(service->canPlayGame);
+    EXPECT_FALSE(service->hasGraph());
+
+    // Frames go on while it scans; the graph is taken over at the start of a later one.
+    int framesWhileScanning = 0;
+    while (service->isScanning() && framesWhileScanning < kScanFrameCap) {
+        EXPECT_FALSE(service->canPlayGame);
+        Frames(1);
+        ++framesWhileScanning;
+    }
+    EXPECT_GT(framesWhileScanning, 1);
+    EXPECT_TRUE(service->canPlayGame);
     EXPECT_TRUE(service->hasGraph());
     EXPECT_TRUE(logLines.empty());
 }

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/core/Json.h"
+#include "support/AssetCopy.h"
 
 namespace sf {
 namespace {
@@ -31,27 +30,14 @@ TEST(ContentCheck, ShippedContentPasses) {
 // One small fault in a copy of the shipped assets, and the one error it must produce.
 struct BrokenCase {
     const char* name;
-    std::function<void(const fs::path& root)> mutate;
+    testing::AssetEdit mutate;
     DataError expected;  // `problem` is a substring
     std::size_t errorCount = 1;
 };
 
-std::function<void(const fs::path&)> EditJson(const char* file, std::function<void(Json&)> edit) {
-    return [file, edit](const fs::path& root) {
-        std::optional<Json> json = ReadJsonFile(root / file);
-        ASSERT_TRUE(json) << file;
-        edit(*json);
-        std::ofstream(root / file, std::ios::trunc) << json->dump(2);
-    };
-}
-
-std::function<void(const fs::path&)> WriteText(const char* file, std::string text) {
-    return [file, text](const fs::path& root) { std::ofstream(root / file, std::ios::trunc) << text; };
-}
-
-std::function<void(const fs::path&)> RemoveFile(const char* file) {
-    return [file](const fs::path& root) { fs::remove(root / file); };
-}
+using testing::EditJson;
+using testing::RemoveFile;
+using testing::WriteText;
 
 // Soldier kinds, level rows and campaign levels, reached the way the files nest them.
 Json& Kind(Json& j, int kind) {
@@ -232,6 +218,17 @@ const BrokenCase kBrokenCases[] = {
     {"NegativeRange",
      EditJson(kSoldiers, [](Json& j) { Row(j, 7, 3)["range"] = -2; }),
      {kSoldiers, "kind 7 level 3", "range", "must not be negative"}},
+    {"MeleeWithRange",
+     EditJson(kSoldiers, [](Json& j) { Row(j, 2, 1)["range"] = 0.3; }),
+     {kSoldiers, "kind 2 level 1", "range", "melee template"}},
+    {"MeleeTemplateOverARangedRow",
+     EditJson(kTemplates,
+              [](Json& j) {
+                  j["templates"][1]["className"] = "MeleeTroop";
+                  j["templates"][1]["rangeAttack"] = "Melee";
+              }),
+     {kSoldiers, "kind 1 level 1", "range", "melee template"},
+     15},
     {"NegativeBlast",
      EditJson(kSoldiers, [](Json& j) { Row(j, 7, 4)["blastRadius"] = -1; }),
      {kSoldiers, "kind 7 level 4", "blastRadius", "must not be negative"}},
@@ -383,21 +380,13 @@ const BrokenCase kBrokenCases[] = {
 
 class BrokenContent : public ::testing::TestWithParam<BrokenCase> {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        root_ = fs::temp_directory_path() /
-                ("squadforge-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::copy(SQUADFORGE_ASSET_DIR, root_, fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    testing::AssetCopy assets_;
 };
 
 TEST_P(BrokenContent, ReportsTheFault) {
     const BrokenCase& c = GetParam();
-    c.mutate(root_);
-    ContentReport report = ContentCheck::Run(root_);
+    c.mutate(assets_.path());
+    ContentReport report = ContentCheck::Run(assets_.path());
     const DataError& want = c.expected;
     bool found = false;
     for (const DataError& e : report.errors) {
