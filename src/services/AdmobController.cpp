@@ -168,7 +168,8 @@ void AdmobController::Update() {
 }
 
 void AdmobController::HandleNetworkReports() {
-    if (!inbox) return;
+    if (!inbox || !network) return;
+    network->Settle();
     using Type = AdvertInbox::Report::Type;
     for (const AdvertInbox::Report& report : inbox->Take()) {
         const bool inter = report.kind == AdvertKind::Interstitial;

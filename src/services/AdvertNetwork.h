@@ -32,6 +32,10 @@ public:
     virtual bool IsLoaded(AdvertKind kind) const = 0;
     // Shows the loaded advert of that kind; false when none is loaded.
     virtual bool Show(AdvertKind kind) = 0;
+    // Called by the main thread before it takes the reports of a frame: a local network waits here
+    // until everything asked of it has been reported, so a run plays the same way however fast its
+    // frames go. A remote one returns at once.
+    virtual void Settle() {}
 };
 
 // No advert network: every load fails at once and nothing is ever shown.

@@ -37,8 +37,9 @@ public:
     void Load(AdvertKind kind) override;
     bool IsLoaded(AdvertKind kind) const override;
     bool Show(AdvertKind kind) override;
+    void Settle() override { WaitIdle(); }
 
-    // Blocks until the worker has delivered everything asked of it so far (tests step frames after).
+    // Blocks until the worker has delivered everything asked of it so far.
     void WaitIdle();
     // Report a watched reward after the close instead of before it, as some networks do.
     void SetRewardAfterClose(bool late);

@@ -52,15 +52,11 @@ protected:
         Seconds(2 * kFrame);  // the controller starts and hears how its first loads went
     }
 
-    // Game seconds in frames of `frame` seconds, each after the network's worker is done, so that
-    // what it reports is seen in the frame that follows.
+    // Game seconds in frames of `frame` seconds. The controller settles the test network every frame,
+    // so what the worker reports is seen in the frame after it was asked for.
     void Seconds(double seconds, float frame = kFrame) {
         const int frames = static_cast<int>(seconds / frame + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            if (network) network->WaitIdle();
-            engine.Step(frame);
-        }
-        if (network) network->WaitIdle();
+        for (int i = 0; i < frames; ++i) engine.Step(frame);
     }
     // Real waiting, stepping frames, until `done` holds or `limit` real seconds passed.
     template <class F>
