@@ -73,11 +73,14 @@ RectTransform* Panel(RectTransform& root, const char* name, const char* labelNam
     GameObject* panel = UiSystem::CreateObject(name, &root);
     RectTransform* rect = Stretch(panel);
     panel->AddComponent<Image>()->color = kBackdrop;
+    // The card keeps a share of the screen, so it fits a landscape window too.
     GameObject* card = UiSystem::CreateObject("AdvertCard", rect);
-    RectTransform* cardRect = Place(card, Vector2(0.5f, 0.5f), Vector2(0, 80), Vector2(860, 980));
+    RectTransform* cardRect = Stretch(card);
+    cardRect->anchorMin = Vector2(0.08f, 0.2f);
+    cardRect->anchorMax = Vector2(0.92f, 0.8f);
     card->AddComponent<Image>()->color = kCard;
     Label(*cardRect, labelName, Vector2(0.5f, 1), Vector2(0, -70), Vector2(760, 140), title, 76, kInk);
-    Label(*cardRect, "AdvertBody", Vector2(0.5f, 0.5f), Vector2(0, 0), Vector2(740, 420), body, 48, kInk)
+    Label(*cardRect, "AdvertBody", Vector2(0.5f, 0.5f), Vector2(0, -40), Vector2(740, 360), body, 48, kInk)
         ->fontStyle = FontStyle::Normal;
     panel->SetActive(false);
     return rect;
@@ -89,7 +92,7 @@ TestAdvertUI* TestAdvertUI::Build(Scene& scene, float rewardedSeconds) {
     GameObject* root = UiSystem::CreateObject("AdvertCanvas", nullptr, &scene);
     root->SetActive(false);
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-    root->AddComponent<CanvasScaler>();
+    root->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
     RectTransform* rootRect = root->GetComponent<RectTransform>();
     auto* ui = root->AddComponent<TestAdvertUI>();
     ui->rewardedSeconds = rewardedSeconds;
@@ -103,8 +106,8 @@ TestAdvertUI* TestAdvertUI::Build(Scene& scene, float rewardedSeconds) {
 
     RectTransform* rewarded = Panel(*rootRect, "rewardedPanel", "rewardedTxt", "Test rewarded advert",
                                     "Watch to the end for the reward. Skipping pays nothing.");
-    ui->countdownTxt = Label(*rewarded, "countdownTxt", Vector2(0.5f, 0.5f), Vector2(0, -520),
-                             Vector2(760, 120), "", 60, Color::white());
+    ui->countdownTxt = Label(*rewarded, "countdownTxt", Vector2(0.5f, 0.1f), Vector2(0, 0), Vector2(760, 120), "",
+                             60, Color::white());
     AddButton(*rewarded, "TestAdvertUI.PressedSkipBtn", Vector2(1, 1), Vector2(-40, -40), Vector2(260, 130),
               "Skip", kSkip)
         ->onClick.AddListener([ui] { ui->PressedSkipBtn(); });
