@@ -83,7 +83,7 @@ void AdmobController::InitializeAds() {
     Log::Info("Admob: -" + bannerId + "-" + interstitialId + "-" + rewardedVideoId + "-" + nativeId);
     if (initialized || !network) return;
     inbox = std::make_shared<AdvertInbox>();
-    network->Initialize(*inbox);
+    network->Initialize(inbox);
     initialized = true;
     Log::Info("Adapter: " + network->Name() + " is initialized.");
     if (!interstitialId.empty()) LoadInterstitial();

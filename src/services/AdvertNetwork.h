@@ -25,8 +25,8 @@ class AdvertNetwork {
 public:
     virtual ~AdvertNetwork() = default;
     virtual std::string Name() const = 0;
-    // Called once before anything else; `events` outlives the network's use.
-    virtual void Initialize(AdvertEvents& events) = 0;
+    // Called once before anything else; the network keeps `events` for its reports.
+    virtual void Initialize(std::shared_ptr<AdvertEvents> events) = 0;
     // Replaces any advert of that kind with a new one and starts loading it.
     virtual void Load(AdvertKind kind) = 0;
     virtual bool IsLoaded(AdvertKind kind) const = 0;
@@ -42,7 +42,7 @@ public:
 class NoAdvertNetwork : public AdvertNetwork {
 public:
     std::string Name() const override { return "none"; }
-    void Initialize(AdvertEvents& events) override { events_ = &events; }
+    void Initialize(std::shared_ptr<AdvertEvents> events) override { events_ = std::move(events); }
     void Load(AdvertKind kind) override {
         if (events_) events_->OnAdvertFailedToLoad(kind, "No fill");
     }
@@ -50,7 +50,7 @@ public:
     bool Show(AdvertKind) override { return false; }
 
 private:
-    AdvertEvents* events_ = nullptr;
+    std::shared_ptr<AdvertEvents> events_;
 };
 
 }  // namespace sf

@@ -94,7 +94,7 @@ struct TestAdvertNetwork::Core {
     std::array<std::atomic<bool>, 2> loaded{};
     std::array<std::atomic<int>, 2> loadsAsked{};
     std::atomic<bool> rewardAfterClose{false};
-    AdvertEvents* events = nullptr;  // set before the first task
+    std::shared_ptr<AdvertEvents> events;  // set before the first task
 
     std::mutex mutex;
     std::condition_variable wake, idle;
@@ -120,8 +120,8 @@ TestAdvertNetwork::~TestAdvertNetwork() {
     core_->events = nullptr;
 }
 
-void TestAdvertNetwork::Initialize(AdvertEvents& events) {
-    core_->events = &events;
+void TestAdvertNetwork::Initialize(std::shared_ptr<AdvertEvents> events) {
+    core_->events = std::move(events);
 }
 
 void TestAdvertNetwork::Load(AdvertKind kind) {

@@ -33,7 +33,7 @@ public:
     TestAdvertNetwork& operator=(const TestAdvertNetwork&) = delete;
 
     std::string Name() const override { return "test"; }
-    void Initialize(AdvertEvents& events) override;
+    void Initialize(std::shared_ptr<AdvertEvents> events) override;
     void Load(AdvertKind kind) override;
     bool IsLoaded(AdvertKind kind) const override;
     bool Show(AdvertKind kind) override;
