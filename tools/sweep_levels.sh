@@ -1,80 +1,112 @@
 #!/usr/bin/env bash
-# Fights every campaign level headless twice, with the first-play army and with a full grid of
-# strong squads, and prints one line per run. Fails when a run crashes or prints anything but one
-# JSON object. Slow: not part of `make test`.
+# Fights every campaign level headless with a set of army families and counts, per family, the
+# wins, losses, timeouts and crashes. Every battle ends in a win or a loss, so a timeout means a
+# stall. Slow (hours on one core): not part of `make test`.
 #
-#   tools/sweep_levels.sh BUILD_DIR [FIRST_LEVEL [LAST_LEVEL]]
+#   tools/sweep_levels.sh -o OUT_DIR [-b BINARY] [-j JOBS] [-l FIRST-LAST] [-s FIRST-LAST]
+#                         [-t MAX_SECONDS] [-f FAMILIES] [-d DATA_DIR] [-r]
 #
-# SWEEP_JOBS runs that many battles at once (default: the number of cores); SWEEP_SEED picks the seed.
+#   -o  output folder: results.csv (family, level, seed, result, seconds, then the level kind,
+#       the soldiers left on each side and the wall seconds), summary.md, families.tsv and runs/
+#       with each battle's JSON and error output
+#   -b  the squadforge binary (default: build/squadforge of this checkout)
+#   -j  battles at once (default: the number of cores)
+#   -l  campaign levels (default 1-120)      -s  seeds (default 1-3)
+#   -t  game seconds before a battle counts as a timeout (default 300)
+#   -f  family names or patterns, comma-separated (default all; `-f list` prints them):
+#       kindKK-L5 / kindKK-L9 a full grid of kind KK at that level (capped at the kind's highest),
+#       ranged-L*, mixed-L* the ranged kinds (priests aside), all kinds in turn over the grid, and
+#       priest-L* the priest kinds when there are several (with one, its kindKK family is that army)
+#   -d  assets folder, passed on to the binary (default: the binary's own)
+#   -r  resume: keep the battles already in OUT_DIR/runs (same binary and options assumed)
+#
+# Exits 1 when a battle timed out or crashed, 2 on bad usage.
 set -u
 
-if [[ $# -lt 1 || ! -x "$1/squadforge" ]]; then
-    echo "usage: $0 BUILD_DIR [FIRST_LEVEL [LAST_LEVEL]]  (BUILD_DIR must hold a built squadforge)" >&2
-    exit 2
-fi
-binary="$(cd "$1" && pwd)/squadforge"
-first=${2:-1}
-last=${3:-120}
-jobs=${SWEEP_JOBS:-$(nproc)}
-seed=${SWEEP_SEED:-5}
-command -v python3 >/dev/null || { echo "$0: needs python3 to read the JSON" >&2; exit 2; }
-
-# 25 squads of level 9 on the five front rows, cycling through every soldier kind.
-strong=""
-for i in $(seq 0 24); do
-    strong+="${strong:+,}${i}_$((i % 14))_9_${i}_0"
+here="$(cd "$(dirname "$0")" && pwd)"
+binary="$here/../build/squadforge"
+out="" jobs=$(nproc) levels=1-120 seeds=1-3 max_seconds=300 filter='*' data_dir="" resume=0
+usage() { sed -n '5,23p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+while getopts "o:b:j:l:s:t:f:d:rh" opt; do
+    case $opt in
+        o) out=$OPTARG ;; b) binary=$OPTARG ;; j) jobs=$OPTARG ;; l) levels=$OPTARG ;;
+        s) seeds=$OPTARG ;; t) max_seconds=$OPTARG ;; f) filter=$OPTARG ;; d) data_dir=$OPTARG ;;
+        r) resume=1 ;; *) usage ;;
+    esac
 done
+command -v python3 >/dev/null || { echo "$0: needs python3" >&2; exit 2; }
+range() {  # "A-B" or "A" -> the numbers, one a line
+    [[ $1 =~ ^([0-9]+)(-([0-9]+))?$ ]] || { echo "$0: bad range '$1'" >&2; exit 2; }
+    seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]:-${BASH_REMATCH[1]}}"
+}
+level_list=$(range "$levels") || exit 2
+seed_list=$(range "$seeds") || exit 2
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "$0: -j takes a positive number" >&2; exit 2; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [[ $filter == list ]]; then
+    python3 "$here/sweep_report.py" families "${data_dir:-$here/../assets}" | cut -f1,3
+    exit 0
+fi
+families=$(python3 "$here/sweep_report.py" families "${data_dir:-$here/../assets}" "$filter") || exit 2
+[[ -n $families ]] || { echo "$0: no family matches '$filter'" >&2; exit 2; }
+[[ -n $out ]] || usage
+[[ -x $binary ]] || { echo "$0: '$binary' is not an executable squadforge" >&2; exit 2; }
+binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
+[[ -n $data_dir ]] && data_dir="$(cd "$data_dir" && pwd)"
 
-run_one() {  # level army-name
-    local level=$1 name=$2 save="$work/save-$1-$2" out="$work/out-$1-$2" army=()
-    mkdir -p "$save"
-    [[ $name == strong ]] && army=(--army "$strong")
-    local start=$(date +%s.%N)
-    "$binary" sim --save-dir "$save" --seed "$seed" --level "$level" "${army[@]}" --json \
-        >"$out.json" 2>"$out.err"
+mkdir -p "$out/runs" || exit 2
+out="$(cd "$out" && pwd)"
+[[ $resume == 1 ]] || rm -rf "${out:?}/runs"/* "$out/results.csv" "$out/summary.md"
+printf '%s\n' "$families" >"$out/families.tsv"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# One battle in a fresh save folder; prints its CSV row and keeps it in runs/FAMILY/LEVEL-SEED.row.
+run_one() {  # family level seed
+    local family=$1 level=$2 seed=$3
+    local base="$out/runs/$family/$level-$seed" save="$scratch/$family-$level-$seed"
+    [[ -s $base.row ]] && { cat "$base.row"; return; }
+    local cards extra=()
+    cards=$(awk -F'\t' -v f="$family" '$1 == f { print $2 }' "$out/families.tsv")
+    [[ -n $data_dir ]] && extra=(--data-dir "$data_dir")
+    mkdir -p "$save" "$(dirname "$base")"
+    local start=$(date +%s%N)
+    "$binary" sim --save-dir "$save" "${extra[@]}" --level "$level" --seed "$seed" --army "$cards" \
+        --max-seconds "$max_seconds" --json >"$base.json" 2>"$base.err"
     local status=$?
-    python3 - "$level" "$name" "$status" "$start" "$out.json" "$out.err" >"$out.line" <<'PY'
-import json, sys, time
-level, name, status, start, out, err = sys.argv[1:]
-wall = time.time() - float(start)
-text = open(out).read()
-try:
-    o = json.loads(text)
-    assert isinstance(o, dict) and text.count("\n") == 1
-except Exception:
-    o = None
-if status != "0" or o is None:
-    tail = open(err).read().strip().splitlines()[-3:]
-    print(f"level {level:>3} {name:<9} CRASH  exit {status}; {' | '.join(tail) or text[:200]!r}")
-    sys.exit(1)
-print(f"level {level:>3} {name:<9} {o['kind']:<11} {o['result']:<7} {o['battleSeconds']:7.1f} s game "
-      f"{wall:6.1f} s wall  player {o['player']['left']}/{o['player']['start']} "
-      f"enemy {o['enemy']['left']}/{o['enemy']['start']}")
-PY
+    local wall=$((($(date +%s%N) - start) / 100000000))  # tenths of a second
+    rm -rf "$save"
+    [[ -s $base.err ]] || rm -f "$base.err"
+    python3 "$here/sweep_report.py" row "$family" "$level" "$seed" "$status" "$((wall / 10)).$((wall % 10))" \
+        "$base.json" >"$base.row.tmp" && mv "$base.row.tmp" "$base.row" && cat "$base.row"
 }
 export -f run_one
-export binary strong seed work
+export binary out scratch here data_dir max_seconds
 
-for level in $(seq "$first" "$last"); do
-    printf '%s first-play\n%s strong\n' "$level" "$level"
-done | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1"'
-
-failed=0
-for level in $(seq "$first" "$last"); do
-    for name in first-play strong; do
-        line="$work/out-$level-$name.line"
-        if [[ -s $line ]]; then cat "$line"; else echo "level $level $name CRASH (no result)"; fi
-        grep -q CRASH "$line" 2>/dev/null || [[ ! -s $line ]] && failed=$((failed + 1))
+started=$(date +%s)
+# Levels outermost so the slow, late levels of every family spread over the whole run.
+for level in $level_list; do
+    for seed in $seed_list; do
+        while IFS=$'\t' read -r family _ _; do
+            echo "$family $level $seed"
+        done <<<"$families"
     done
-done
-echo "summary:"
-for name in first-play strong; do
-    lines=$(cat "$work"/out-*-"$name".line 2>/dev/null)
-    printf '  %-10s win %3d  lose %3d  timeout %3d  crash %3d\n' "$name" \
-        "$(grep -c ' win ' <<<"$lines")" "$(grep -c ' lose ' <<<"$lines")" \
-        "$(grep -c ' timeout ' <<<"$lines")" "$(grep -c CRASH <<<"$lines")"
-done
-[[ $failed -eq 0 ]]
+done >"$scratch/jobs"
+total=$(wc -l <"$scratch/jobs")
+echo "sweep: $total battles, $jobs at once, binary $binary" >&2
+xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2"' <"$scratch/jobs"
+
+{
+    echo "family,level,seed,result,seconds,kind,player_left,enemy_left,wall"
+    while read -r family level seed; do
+        row="$out/runs/$family/$level-$seed.row"
+        if [[ -s $row ]]; then cat "$row"; else echo "$family,$level,$seed,crash,,,,,"; fi
+    done <"$scratch/jobs"
+} >"$out/results.csv"
+elapsed=$(($(date +%s) - started))
+python3 "$here/sweep_report.py" report "$out/results.csv" "$out/families.tsv" "$out/summary.md"
+status=$?
+wall="$((elapsed / 3600))h $((elapsed / 60 % 60))m $((elapsed % 60))s"
+printf '\n%s battles (levels %s, seeds %s, --max-seconds %s) in %s wall with -j %s; binary %s\n' \
+    "$total" "$levels" "$seeds" "$max_seconds" "$wall" "$jobs" "$binary" | tee -a "$out/summary.md"
+exit $status

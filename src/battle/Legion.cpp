@@ -1,8 +1,11 @@
 #include "battle/Legion.h"
 
+#include "units/Character.h"
+
 namespace sf {
 
 void Legion::Clear() {
+    for (Character* unit : troop) unit->inRoster = false;
     troop.clear();
     ranged.clear();
     melee.clear();

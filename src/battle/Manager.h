@@ -7,6 +7,7 @@
 #include "battle/Legion.h"
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
+#include "units/BattleLink.h"
 
 namespace sf {
 
@@ -23,6 +24,8 @@ struct DataLevel;
 
 // The battle manager: sets up the field for the current campaign level, spawns both armies as
 // squads, runs the battle from the fight button to its result and clears the field afterwards.
+// It holds the battle's state and the game's operations; the work is done by BattleSetUp,
+// SquadSpawner, TimedBonus, BattleEnd and FieldCleanUp, and units reach it only through Link().
 class Manager : public ComponentOf<Manager> {
 public:
     static Manager* instance;
@@ -78,8 +81,14 @@ public:
     // The ceiling of the stronger side's bonus for a strength gap: the first row whose diff is
     // above the gap, else the last row. 0 for an empty table.
     static float BonusCeiling(const sf::BonusDamage& table, float gap);
+    // Whether anyone of `side` can still do something to `other`: a defender or soldier always can
+    // (shots, blows, the defences it marches on); a priest only while `other` holds a soldier in
+    // the fight, which soldiers waiting behind a standing tower (`behindTower`) are not.
+    static bool CanAct(const Legion& side, const Legion& other, bool behindTower);
     // The two rosters by side.
     Legion& LegionOf(bool isPlayer1) { return isPlayer1 ? legion1 : legion2; }
+    // What the units of this battle read and report through; linked while the manager lives.
+    BattleLink& Link() { return link_; }
 
     // --- Set in the scene ---
     GameObject* camObj = nullptr;
@@ -156,23 +165,28 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class BattleSetUp;
+    friend class SquadSpawner;
+    friend class TimedBonus;
+    friend class BattleEnd;
+    friend class FieldCleanUp;
+
     Coroutine CoroutineOnStart();
-    Coroutine CoroutineEndgame();
-    Coroutine CoroutineBreak();
-    Coroutine CoroutineVibrateTransform(Transform* tf, float timeVibrate, float maxAngle);
 
     GameController& Controller() const;
-    void SpawnArmy(bool isPlayer1);
     void StartUnits(Legion& legion);
-    // The two watch towers of a watch-tower level, spawned and set up at their places.
-    void RaiseWatchTowers();
     void StopBattleRoutines();
     PathService* Graph() const;
+    // The callbacks units report through.
+    void LinkUnits();
+
+    BattleLink link_;
 
     std::vector<bool> reportedKinds_;  // kinds whose missing unit class was logged once
     // Watch towers stood on the field since the last clean-up; their boxes stay in the path graph
     // until the strip is rescanned, even after they sank.
     bool watchTowersRaised_ = false;
+    bool playerStalled_ = false;  // the player's side could do nothing more: the battle is lost
 };
 
 }  // namespace sf

@@ -5,6 +5,7 @@
 #include "army/GroundUnit.h"
 #include "battle/Formation.h"
 #include "battle/Manager.h"
+#include "battle/SquadSpawner.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -50,8 +51,7 @@ Coroutine SquadController::CoroutineIncreaseLevel() {
     for (int i = 0; i < n && i < soliderParent->childCount(); ++i) {
         Transform* soldier = soliderParent->GetChild(i);
         if (auto* info = soldier->gameObject().GetComponent<CharacterInfo>()) {
-            info->OnStart(kind, stats.hp, stats.attack, stats.armor, stats.speedAttack, stats.range,
-                          stats.speedMove, stats.blastRadius, true);
+            info->OnStart(kind, stats, SquadSpawner::CampaignScale(*manager, info->TypePlayer));
         }
         if (static_cast<size_t>(i) < places.size()) soldier->localPosition = places[static_cast<size_t>(i)];
     }

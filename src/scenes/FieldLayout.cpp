@@ -16,6 +16,7 @@ public:
         : reader_(root, FieldLayoutLoader::kFieldFile, "", errors), errors_(errors) {}
 
     void Float(const char* key, float& out) { reader_.Float(key, out); }
+    void Int(const char* key, int& out) { reader_.Int(key, out); }
     void String(const char* key, std::string& out) { reader_.String(key, out); }
 
     void Vector(const char* key, Vector3& out) {
@@ -109,6 +110,9 @@ std::optional<FieldLayout> FieldLayoutLoader::Load(const std::filesystem::path& 
     read.String("defenderWeapon", layout.defenderWeapon);
     read.Float("defenderSize", layout.defenderSize);
     read.Float("defenderTimeAttack", layout.defenderTimeAttack);
+    read.Int("defenderKind", layout.defenderKind);
+    read.Int("defenderLevel", layout.defenderLevel);
+    read.Float("defenderRange", layout.defenderRange);
     read.Vector("squadPickSize", layout.squadPickSize);
     read.Float("distTroop", layout.distTroop);
     read.Float("unitRange", layout.unitRange);
@@ -126,6 +130,9 @@ std::optional<FieldLayout> FieldLayoutLoader::Load(const std::filesystem::path& 
         read.Fail("defenderWeapon", "must name a weapon class");
     if (layout.defenderSize <= 0) read.Fail("defenderSize", "must be above 0");
     if (layout.defenderTimeAttack < 0) read.Fail("defenderTimeAttack", "must not be negative");
+    if (layout.defenderKind < 0) read.Fail("defenderKind", "must not be negative");
+    if (layout.defenderLevel < 1 || layout.defenderLevel > 9) read.Fail("defenderLevel", "must be from 1 to 9");
+    if (layout.defenderRange <= 0) read.Fail("defenderRange", "must be above 0");
     if (layout.towerRadius < 0 || layout.watchTowerRadius < 0)
         read.Fail(layout.towerRadius < 0 ? "towerRadius" : "watchTowerRadius", "must not be negative");
     if (layout.ground.size.x <= 0 || layout.ground.size.z <= 0) read.Fail("ground", "size must be above 0");

@@ -38,6 +38,9 @@ struct FieldLayout {
     std::string defenderWeapon = "WeaponTarget";  // weapon class of tower and watch-tower defenders
     float defenderSize = 0.3f;                    // a defender's body radius
     float defenderTimeAttack = 0.4f;              // from a defender's shot clip to the shot
+    int defenderKind = 1;                         // defenders take this kind's level row...
+    int defenderLevel = 1;                        // ... at this level,
+    float defenderRange = 10;                     // with this reach (they never walk nor splash)
     Vector3 squadPickSize;                        // a squad's pick collider
     float distTroop = 0.35f;
     float unitRange = 1;

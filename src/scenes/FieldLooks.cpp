@@ -41,80 +41,6 @@ std::string SizeKey(const char* name, Vector3 size) {
     return text;
 }
 
-// --- Built-in looks ---
-
-RenderEnvironment Environment(Color sky, Color ambient, Color light, Vector3 direction, Color fog,
-                              float fogStart, float fogEnd) {
-    RenderEnvironment e;
-    e.clearColor = sky;
-    e.ambient = ambient;
-    e.lightColor = light;
-    e.lightDirection = direction;
-    e.fogColor = fog;
-    e.fogStart = fogStart;
-    e.fogEnd = fogEnd;
-    return e;
-}
-
-std::array<SceneryLook, 4> BuiltInSceneries() {
-    std::array<SceneryLook, 4> s;
-    s[0].name = "Meadow";
-    s[0].ground = Color(0.42f, 0.66f, 0.3f, 1);
-    s[0].patch = Color(0.5f, 0.72f, 0.33f, 1);
-    s[0].border = Color(0.3f, 0.5f, 0.22f, 1);
-    s[0].environment = Environment({0.55f, 0.77f, 0.95f, 1}, {0.46f, 0.48f, 0.52f, 1}, {1, 0.96f, 0.88f, 1},
-                                   {-0.4f, -1, 0.5f}, {0.62f, 0.8f, 0.95f, 1}, 60, 160);
-    s[0].props = {{PropKind::Tree, 28}, {PropKind::Bush, 20}, {PropKind::Rock, 8}, {PropKind::Fence, 8}};
-    s[0].seed = 11;
-
-    s[1].name = "Steppe";
-    s[1].ground = Color(0.7f, 0.6f, 0.32f, 1);
-    s[1].patch = Color(0.62f, 0.5f, 0.26f, 1);
-    s[1].border = Color(0.55f, 0.42f, 0.22f, 1);
-    s[1].environment = Environment({0.9f, 0.72f, 0.5f, 1}, {0.5f, 0.44f, 0.4f, 1}, {1, 0.85f, 0.65f, 1},
-                                   {0.5f, -0.8f, 0.4f}, {0.88f, 0.7f, 0.5f, 1}, 50, 140);
-    s[1].props = {{PropKind::DeadTree, 16}, {PropKind::Bush, 18}, {PropKind::Rock, 14}, {PropKind::Tent, 6}};
-    s[1].seed = 23;
-
-    s[2].name = "Desert";
-    s[2].ground = Color(0.9f, 0.78f, 0.5f, 1);
-    s[2].patch = Color(0.84f, 0.7f, 0.42f, 1);
-    s[2].border = Color(0.8f, 0.64f, 0.38f, 1);
-    s[2].environment = Environment({0.98f, 0.86f, 0.62f, 1}, {0.55f, 0.5f, 0.42f, 1}, {1, 0.95f, 0.8f, 1},
-                                   {-0.2f, -1, 0.2f}, {0.96f, 0.86f, 0.66f, 1}, 45, 130);
-    s[2].props = {{PropKind::Cactus, 22}, {PropKind::Rock, 18}, {PropKind::Tent, 5}};
-    s[2].seed = 37;
-
-    s[3].name = "Snow";
-    s[3].ground = Color(0.81f, 0.85f, 0.9f, 1);
-    s[3].patch = Color(0.72f, 0.78f, 0.86f, 1);
-    s[3].border = Color(0.66f, 0.72f, 0.81f, 1);
-    s[3].environment = Environment({0.72f, 0.8f, 0.9f, 1}, {0.46f, 0.49f, 0.58f, 1}, {0.85f, 0.89f, 0.95f, 1},
-                                   {-0.3f, -1, 0.6f}, {0.82f, 0.87f, 0.94f, 1}, 35, 120);
-    s[3].props = {{PropKind::SnowPine, 30}, {PropKind::Pine, 10}, {PropKind::Rock, 10}};
-    s[3].seed = 41;
-    return s;
-}
-
-ParticleLook Look(float duration, bool loop, int burst, float rate, float lifetime, float speed, float spread,
-                  float size, float endSize, Color start, Color end, float gravity, float radius) {
-    ParticleLook l;
-    l.duration = duration;
-    l.loop = loop;
-    l.burst = burst;
-    l.rate = rate;
-    l.startLifetime = lifetime;
-    l.startSpeed = speed;
-    l.spread = spread;
-    l.startSize = size;
-    l.endSize = endSize;
-    l.startColor = start;
-    l.endColor = end;
-    l.gravity = gravity;
-    l.shapeRadius = radius;
-    return l;
-}
-
 // --- Reading ---
 
 std::optional<Color> ParseHex(const std::string& text) {
@@ -142,13 +68,19 @@ PropKind const kPropKinds[] = {PropKind::Tree,  PropKind::Pine,   PropKind::Snow
 const char* const kPropNames[] = {"tree", "pine",  "snowPine", "rock",    "cactus",
                                   "bush", "fence", "tent",     "deadTree"};
 
-// Reads the optional keys of one record over the values it already holds.
+// Reads the keys of one record over the values it already holds. Sceneries and effects have no
+// look but the file's, so their keys are all required; colours may keep their defaults.
 class LookReader {
 public:
-    LookReader(const Json& object, const std::string& record, std::vector<DataError>& errors)
-        : object_(object), reader_(object, FieldLooks::kFile, record, errors) {}
+    LookReader(const Json& object, const std::string& record, std::vector<DataError>& errors,
+               bool required = false)
+        : object_(object), reader_(object, FieldLooks::kFile, record, errors), required_(required) {}
 
-    bool Has(const char* key) const { return object_.is_object() && object_.contains(key); }
+    bool Has(const char* key) {
+        if (object_.is_object() && object_.contains(key)) return true;
+        if (required_) reader_.Fail(key, "missing");
+        return false;
+    }
 
     void Float(const char* key, float& out) {
         if (Has(key)) reader_.Float(key, out);
@@ -195,15 +127,20 @@ public:
 private:
     const Json& object_;
     JsonRecordReader reader_;
+    bool required_;
 };
 
 void ReadParticles(const Json& object, const std::string& record, std::vector<DataError>& errors,
                    ParticleLook& look) {
-    LookReader read(object, record, errors);
+    LookReader read(object, record, errors, true);
+    // A one-off burst leaves out the looping and the steady rate.
+    LookReader optional(object, record, errors);
+    look.loop = false;
+    look.rate = 0;
     read.Float("duration", look.duration);
-    read.Bool("loop", look.loop);
+    optional.Bool("loop", look.loop);
     read.Int("burst", look.burst);
-    read.Float("rate", look.rate);
+    optional.Float("rate", look.rate);
     read.Float("startLifetime", look.startLifetime);
     read.Float("startSpeed", look.startSpeed);
     read.Float("spread", look.spread);
@@ -221,7 +158,7 @@ void ReadParticles(const Json& object, const std::string& record, std::vector<Da
 
 void ReadScenery(const Json& object, const std::string& record, std::vector<DataError>& errors,
                  SceneryLook& look) {
-    LookReader read(object, record, errors);
+    LookReader read(object, record, errors, true);
     if (read.Has("name") && object["name"].is_string()) look.name = object["name"].get<std::string>();
     read.Colour("ground", look.ground);
     read.Colour("patch", look.patch);
@@ -410,25 +347,6 @@ void ParticleLook::ApplyTo(ParticleSystem& p) const {
     p.shapeRadius = shapeRadius;
 }
 
-FieldLooks::FieldLooks() : sceneries(BuiltInSceneries()) {
-    explosion = Look(0.2f, false, 26, 0, 0.7f, 4, 1, 0.55f, 0.15f, {1, 0.7f, 0.25f, 1},
-                     {0.3f, 0.27f, 0.25f, 0}, -1.5f, 0.2f);
-    strike = Look(0.1f, false, 8, 0, 0.25f, 3.5f, 0.8f, 0.12f, 0.02f, {1, 0.95f, 0.6f, 1},
-                  {1, 0.55f, 0.1f, 0}, 6, 0.05f);
-    towerDust = Look(3, false, 40, 25, 1.6f, 1.5f, 0.6f, 1.4f, 2.6f, {0.7f, 0.66f, 0.6f, 0.8f},
-                     {0.6f, 0.57f, 0.52f, 0}, -0.3f, 5);
-    towerDebris = Look(1.5f, false, 30, 10, 1.2f, 6, 0.7f, 0.3f, 0.25f, {0.55f, 0.53f, 0.5f, 1},
-                       {0.45f, 0.43f, 0.4f, 1}, 9.8f, 4);
-    fireTrail = Look(1, true, 0, 40, 0.35f, 0.6f, 1, 0.35f, 0, {1, 0.75f, 0.2f, 1}, {0.8f, 0.15f, 0.05f, 0},
-                     -1, 0.15f);
-    conversion[0] = Look(0.6f, false, 18, 12, 1, 1.2f, 0.3f, 0.25f, 0.05f, {0.5f, 0.75f, 1, 1},
-                         {0.8f, 0.9f, 1, 0}, -1.5f, 0.45f);
-    reinforcement = Look(0.3f, false, 24, 20, 0.8f, 2.5f, 0.4f, 0.3f, 0.05f, {1, 0.92f, 0.5f, 1},
-                         {0.4f, 0.6f, 1, 0}, -2, 0.5f);
-    conversion[1] = Look(0.6f, false, 18, 12, 1, 1.2f, 0.3f, 0.25f, 0.05f, {1, 0.55f, 0.45f, 1},
-                         {1, 0.85f, 0.7f, 0}, -1.5f, 0.45f);
-}
-
 const FieldLooks& FieldLooks::Current() {
     return CurrentLooks();
 }
@@ -479,8 +397,12 @@ std::optional<FieldLooks> FieldLooks::Load(const std::filesystem::path& assetRoo
                                                                {"conversionPlayer2", &looks.conversion[1]},
                                                                {"reinforcement", &looks.reinforcement}};
         for (const auto& [key, look] : named) {
-            if (effects->contains(key))
+            if (effects->contains(key)) {
                 ReadParticles((*effects)[key], std::string("effect ") + key, errors, *look);
+            } else {
+                const std::string field = std::string("effects.") + key;
+                read.Fail(field.c_str(), "missing");
+            }
         }
     }
     if (errors.size() != before) return std::nullopt;

@@ -73,14 +73,15 @@ class FieldLooks {
 public:
     static constexpr const char* kFile = "data/Looks.json";
 
-    // Keys left out keep the built-in look; wrong values are reported against file, record and key.
+    // Every scenery and effect key is required (the file is their only source); a colour left out
+    // keeps its default. Problems are reported against file, record and key.
     static std::optional<FieldLooks> Load(const std::filesystem::path& assetRoot,
                                           std::vector<DataError>& errors);
-    // The looks the templates are built with: the built-in ones until SetCurrent.
+    // The looks the templates are built with: empty sceneries and effects until SetCurrent.
     static const FieldLooks& Current();
     static void SetCurrent(FieldLooks looks);
 
-    FieldLooks();
+    FieldLooks() = default;
 
     // --- Builders: renderers (and children) on `object` ---
     void AddTower(GameObject& model) const;

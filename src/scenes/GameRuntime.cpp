@@ -20,6 +20,7 @@
 #include "scenes/CameraFileCheck.h"
 #include "state/data/LanguageDataLoader.h"
 #include "scenes/GameScene.h"
+#include "scenes/InterfaceScene.h"
 #include "scenes/LoadingManager.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/UnitClasses.h"
@@ -70,6 +71,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
     // Shots, effects and the field are built with the checked looks from here on.
     FieldLooks::SetCurrent(std::move(content->fieldLooks));
+    InterfaceScene::SetLayout(std::move(content->interfaceLayout));
     std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*content),
                                                          std::move(stores),
                                                          TextResources(options.assetRoot / "text")));
@@ -106,9 +108,10 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
     std::optional<FieldLooks> fieldLooks = FieldLooks::Load(assetRoot, report.errors);
     const bool cameraOk = CameraFileCheck::Run(assetRoot, report.errors);
     std::optional<ScriptableObjectLanguage> language = LanguageDataLoader::Load(assetRoot, report.errors);
+    std::optional<InterfaceLayout> interfaceLayout = InterfaceLayoutLoader::Load(assetRoot, report.errors);
     errors.insert(errors.end(), report.errors.begin(), report.errors.end());
     if (!report.errors.empty() || !report.designData || !layout || !sound || !looks || !fieldLooks ||
-        !cameraOk || !language)
+        !cameraOk || !language || !interfaceLayout)
         return std::nullopt;
     return Content{std::move(*report.designData),
                    std::move(*layout),
@@ -117,6 +120,7 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
                    std::move(*looks),
                    std::move(*fieldLooks),
                    std::move(*language),
+                   std::move(*interfaceLayout),
                    std::move(report.summary)};
 }
 
@@ -278,7 +282,8 @@ void GameRuntime::BuildLoadingScene() {
     SceneRecipe game;
     game.name = "Game";
     game.steps.push_back([this](Scene& scene, Transform& staging) {
-        GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
+        Manager* manager = GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
+        InterfaceScene::Build(scene, staging, *manager, assetRoot_, &language_);
     });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));
 }

@@ -18,6 +18,7 @@
 #include "platform/storage/SaveStores.h"
 #include "scenes/FieldLayout.h"
 #include "scenes/FieldLooks.h"
+#include "scenes/InterfaceLayout.h"
 #include "scenes/SoldierLooks.h"
 #include "scenes/SoundLibrary.h"
 #include "services/ServiceOptions.h"
@@ -45,6 +46,7 @@ public:
         SoldierLooks looks;
         FieldLooks fieldLooks;
         ScriptableObjectLanguage language;  // the interface texts, one record per language
+        InterfaceLayout interfaceLayout;    // the interface's sizes, colours and editor values
         std::string summary;  // one line naming what was checked
     };
 

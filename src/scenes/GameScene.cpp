@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "army/CellSprite.h"
@@ -114,6 +116,22 @@ GameObject* BuildDefenderTemplate(Scene& scene, const FieldLayout& layout, const
     return defender;
 }
 
+// How far the walkable ground stays from a blocking box: the graph keeps a body's centre an agent
+// radius (rounded up to whole cells) off it, plus a cell for the rounding of the box's own edge.
+float WalkableClearance() {
+    const PathService* graph = PathService::instance;
+    const float cell = graph != nullptr ? graph->cellSize : 0.1f;
+    const float radius = graph != nullptr ? graph->agentRadius : 0.25f;
+    return std::ceil(radius / cell - 1e-4f) * cell + cell;
+}
+
+// A structure's body radius in the attackers' reach (measured to its centre), at least out to
+// where the walkable ground round its box ends: `halfSpan` is the box's farthest edge point an
+// attacker aims across, so even a melee body (range 0) standing at the hole's edge strikes it.
+float StructureRadius(float designed, float halfSpan) {
+    return std::max(designed, halfSpan + WalkableClearance());
+}
+
 GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, GameObject* defender,
                                     const FieldLooks& looks) {
     GameObject* post = scene.CreateTemplate("WatchTower");
@@ -122,7 +140,10 @@ GameObject* BuildWatchTowerTemplate(Scene& scene, const FieldLayout& layout, Gam
     auto* watchTower = post->AddComponent<WatchTower>();
     watchTower->defensePrefab = defender;
     watchTower->posSpawnEnemy = layout.watchTowerDefender;
-    watchTower->size = layout.watchTowerRadius;
+    watchTower->defenderRow = {layout.defenderKind, layout.defenderLevel, layout.defenderRange};
+    // Soldiers come at it from every side, corners included.
+    const float halfDiagonal = 0.5f * std::hypot(layout.watchTowerSize.x, layout.watchTowerSize.z);
+    watchTower->size = StructureRadius(layout.watchTowerRadius, halfDiagonal);
     return post;
 }
 
@@ -234,7 +255,9 @@ Manager* GameScene::Build(Scene& scene, Transform& parent, const FieldLayout& la
     AddWalkBlock(*towerObject, layout.tower.size);
     auto* tower = towerObject->AddComponent<Tower>();
     tower->defensePrefab = defender;
-    tower->size = layout.towerRadius;
+    tower->defenderRow = {layout.defenderKind, layout.defenderLevel, layout.defenderRange};
+    // Soldiers aim straight across it (at its z), so its half depth is what they must reach past.
+    tower->size = StructureRadius(layout.towerRadius, 0.5f * layout.tower.size.z);
     // The model is under the tower so it sinks with it; the shake turns the model alone.
     GameObject* towerModel = Child(scene, "Model", towerObject->transform());
     looks.AddTower(*towerModel);

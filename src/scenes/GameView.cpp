@@ -47,8 +47,6 @@ GameView::GameView(Renderer& renderer) : renderer_(renderer) {
     canvas_->AddComponent<MoveMobile>();
     auto* root = canvas_->GetComponent<RectTransform>();
 
-    notice_ = Label(root, "ArrangeNotice", Vector2(0.5f, 0), Vector2(0, 220), Vector2(1000, 120), 44);
-    notice_->text = kArrangeNotice;
     bannerText_ = Label(root, "Banner", Vector2(0.5f, 0.5f), Vector2(0, 200), Vector2(1000, 200), 120);
     bannerText_->fontStyle = FontStyle::Bold;
     bannerText_->gameObject().SetActive(false);
@@ -81,7 +79,6 @@ void GameView::SetBanner(const std::string& text) {
 }
 
 void GameView::BuildOverlay() {
-    notice_->gameObject().SetActive(NoticeWanted());
     overlay_.Clear();
     UiSystem::BuildDrawList(overlay_);
 }

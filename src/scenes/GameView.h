@@ -12,14 +12,11 @@ class GameObject;
 class ShowFps;
 class Text;
 
-// What one frame shows: the field from the main camera, then the interface over it. Adds its own
-// labels (the frame-time read-out, the overview notice, a result banner) on a canvas of the
-// persistent scene, so they outlive the loading scene. Needs a live engine.
+// What one frame shows: the field from the main camera, then the interface over it (every enabled
+// canvas: the game scene's screens, and the view's own labels, the frame-time read-out and a result
+// banner, on a canvas of the persistent scene so they outlive the loading scene). Needs a live engine.
 class GameView {
 public:
-    // Shown on the overview while arranging has no screens yet.
-    static constexpr const char* kArrangeNotice = "Arranging the army is not there yet";
-
     explicit GameView(Renderer& renderer);
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
@@ -34,7 +31,7 @@ public:
     bool frameTimeShown() const;
     // A line across the middle of the screen (the battle's result); empty hides it.
     void SetBanner(const std::string& text);
-    // Whether the overview notice shows in the current frame.
+    // Whether the arrangement screen is up: arranging, no battle running or ending.
     static bool NoticeWanted();
 
     // Of the last Draw or Capture.
@@ -48,7 +45,6 @@ private:
     DrawList2D overlay_;
     GameObject* canvas_ = nullptr;
     ShowFps* fps_ = nullptr;
-    Text* notice_ = nullptr;
     Text* bannerText_ = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/Manager.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/Screen.h"
 #include "platform/camera/VirtualCamera.h"
@@ -14,6 +13,7 @@
 #include "platform/math/Mathf.h"
 #include "state/GameController.h"
 #include "state/data/JsonRecordReader.h"
+#include "units/BattleLink.h"
 
 namespace sf {
 
@@ -122,7 +122,7 @@ void CameraManager::ShowView(VirtualCamera* shown, VirtualCamera* hidden, int vi
 }
 
 void CameraManager::OnStartFight(float timeTransition) {
-    if (Manager::instance) Manager::instance->SetColliderGroundUnit();
+    BattleLink::Tell(&BattleLink::arrangementShown);
     SetDataCamera();
     SetFieldOfViewCam();
     // A hand-over still pending from a battle view left early would switch the drag on here.

@@ -69,6 +69,11 @@ void Character::ResetCharacter() {
     if (TweenManager::Exists()) TweenManager::Instance().KillTweensOf(transform());
 }
 
+bool Character::IsLiveEnemyOf(sf::TypePlayer side) {
+    const sf::CharacterInfo* info = CharacterInfo();
+    return !info->IsDie && info->TypePlayer != side && inRoster && gameObject().activeInHierarchy();
+}
+
 void Character::RemapReferences(const CloneMap& map) {
     characterInfo = map.Map(characterInfo);
     characterAnimation = map.Map(characterAnimation);

@@ -31,6 +31,9 @@ public:
     void SetState(sf::StateCharacter stateCharacter, bool isSetAnimState);
     // Back to idle with nothing pending, before the unit goes back to the pool.
     void ResetCharacter();
+    // Still worth chasing for `side`: alive, filed in a roster, on the field and on the other side.
+    // A unit that left the rosters (a broken watch tower's defender) or went back to the pool is not.
+    bool IsLiveEnemyOf(sf::TypePlayer side);
 
     void RemapReferences(const CloneMap& map) override;
 
@@ -41,6 +44,7 @@ public:
     float timeStartAttack = 0;    // game time the current cool-down began
     bool canAttack = true;
     int attacked = 0;  // 0 strike begun, 1 blow landed, 2 cool-down running
+    bool inRoster = false;  // filed in a side's roster (AddToList until RemoveFromList)
     GameObject* prefabAttack = nullptr;
     Vector3 posSpawnEffect;  // y up, z along the facing
 

@@ -1,6 +1,5 @@
 #include "units/CharacterInfo.h"
 
-#include "battle/Manager.h"
 #include "platform/core/Log.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
@@ -28,32 +27,18 @@ const DataLevel* CharacterInfo::CampaignLevelRecord() {
     return &levels[static_cast<size_t>(index)];
 }
 
-void CharacterInfo::OnStart(int ID, float hp, float attack_, float armor_, float speedAttack, float range,
-                            float speedMove, float blastRadius_, bool isCampaign) {
+void CharacterInfo::OnStart(int ID, const DataCharacterUpgrade& row, const StartScale& scale) {
     IsDie = false;
     id = ID;
-    if (isCampaign) {
-        const Manager* manager = Manager::instance;
-        if (TypePlayer == sf::TypePlayer::Player2) {
-            const float degree = manager != nullptr ? manager->difficultDegree : 1.0f;
-            if (const DataLevel* record = CampaignLevelRecord()) {
-                hp = record->hpDecrease * hp * degree;
-                attack_ = record->damageDecrease * attack_ * degree;
-            }
-        } else {
-            const float factor = manager != nullptr && manager->isReplayWatchAds ? 3.0f : 1.0f;
-            hp *= factor;
-            attack_ *= factor;
-        }
-    }
+    const float hp = scale.hpLead * row.hp * scale.times;
     maxHp = hp;
     SetCurHp(hp);
-    attack = attack_;
-    armor = armor_;
-    SpeedAttack = speedAttack;
-    Range = range;
-    SpeedMove = speedMove;
-    blastRadius = blastRadius_;
+    attack = scale.attackLead * row.attack * scale.times;
+    armor = row.armor;
+    SpeedAttack = row.speedAttack;
+    Range = row.range;
+    SpeedMove = row.speedMove;
+    blastRadius = row.blastRadius;
     isStun = false;
     blockEffect = 0;
     if (auto* animation = GetComponent<CharacterAnimation>()) animation->ResetAnimation();

@@ -5,6 +5,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "state/data/Enums.h"
+#include "state/data/ScriptableDataUpgradeSoldier.h"
 #include "state/data/ScriptableInfoGeneralSoldier.h"
 
 namespace sf {
@@ -14,6 +15,15 @@ class Collider;
 class Rigidbody;
 class Transform;
 struct DataLevel;
+
+// The factors a spawner applies to a level row's health and attack: (lead x row value) x times.
+// Enemies of a campaign level take the level record's factor as lead and the difficulty as
+// times, the player's soldiers the replay factor as times, defenders their ratio as lead.
+struct StartScale {
+    float hpLead = 1;
+    float attackLead = 1;
+    float times = 1;
+};
 
 enum class TypeCharacter : int32_t { Hero = 0, Troop = 1 };
 enum class TypePlayer : int32_t { Player1 = 0, Player2 = 1 };
@@ -34,11 +44,9 @@ enum class StateCharacter : int32_t {
 // and the settings below, so every spawned copy has them.
 class CharacterInfo : public ComponentOf<CharacterInfo, Component> {
 public:
-    // Stats for this life. The campaign flag scales health and attack by side: enemies by the
-    // level record and the battle's difficulty, the player's soldiers by the advert replay factor.
-    // The side must be set first (SetTypeCharacter).
-    void OnStart(int ID, float hp, float attack, float armor, float speedAttack, float range, float speedMove,
-                 float blastRadius, bool isCampaign);
+    // Stats for this life: the kind's level row, health and attack scaled as the spawner found for
+    // the unit's side and level (see StartScale).
+    void OnStart(int ID, const DataCharacterUpgrade& row, const StartScale& scale = {});
     // The campaign record of the level being played (NextLevelID's on generated levels); nullptr
     // (with an error line) when the data has no such record.
     static const DataLevel* CampaignLevelRecord();

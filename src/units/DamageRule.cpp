@@ -1,6 +1,6 @@
 #include "units/DamageRule.h"
 
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "state/GameController.h"
 
 namespace sf {
@@ -15,12 +15,14 @@ float DamageRule::CounterFactor(int attackerKind, int targetKind) {
     return entry != entries.end() ? 1 + entry->second.counter : 1;
 }
 
+float DamageRule::Blow(const sf::CharacterInfo& attacker, float attack, const sf::CharacterInfo& target,
+                       bool withBonus) {
+    const float bonus = withBonus ? TimedBonusFactor(attacker.TypePlayer) : 1.0f;
+    return CounterFactor(attacker.ID(), target.ID()) * attack * bonus;
+}
+
 float DamageRule::TimedBonusFactor(sf::TypePlayer attackerSide) {
-    const Manager* manager = Manager::instance;
-    if (manager == nullptr) return 1;
-    if (attackerSide == TypePlayer::Player1 && manager->sign > 0) return 1 + manager->bonusDamageUser;
-    if (attackerSide == TypePlayer::Player2 && manager->sign < 0) return 1 + manager->bonusDamageEnemy;
-    return 1;
+    return 1 + BattleLink::TimedBonus(attackerSide);
 }
 
 }  // namespace sf

@@ -11,6 +11,10 @@ public:
     static float CounterFactor(int attackerKind, int targetKind);
     // 1 + the timed bonus of the attacker's side while that side holds it, else 1.
     static float TimedBonusFactor(sf::TypePlayer attackerSide);
+    // The one damage formula of melee blows and weapons: `attack` x the counter factor of the
+    // attacker's kind against the target's, x the timed bonus factor when the blow carries it.
+    static float Blow(const sf::CharacterInfo& attacker, float attack, const sf::CharacterInfo& target,
+                      bool withBonus = true);
 };
 
 }  // namespace sf

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/engine/CloneMap.h"
@@ -11,37 +11,53 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TweenManager.h"
+#include "state/GameController.h"
 #include "units/CharacterAnimation.h"
 #include "units/weapons/WeaponGeneral.h"
 
 namespace sf {
 
 void DefenseCharacter::AddToList() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    manager->legion2.defenseTroops.push_back(this);
-    manager->legion2.troop.push_back(this);
+    Legion* enemy = BattleLink::LegionOf(TypePlayer::Player2);
+    if (enemy == nullptr) return;
+    enemy->defenseTroops.push_back(this);
+    enemy->troop.push_back(this);
+    inRoster = true;
 }
 
 void DefenseCharacter::RemoveFromList() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    auto& defenders = manager->legion2.defenseTroops;
+    Legion* enemy = BattleLink::LegionOf(TypePlayer::Player2);
+    if (enemy == nullptr) return;
+    inRoster = false;
+    auto& defenders = enemy->defenseTroops;
     if (auto it = std::find(defenders.begin(), defenders.end(), this); it != defenders.end())
         defenders.erase(it);
-    auto& troop = manager->legion2.troop;
+    auto& troop = enemy->troop;
     if (auto it = std::find(troop.begin(), troop.end(), static_cast<Character*>(this)); it != troop.end()) {
         troop.erase(it);
     }
 }
 
+void DefenseCharacter::Raise(const DefenderRow& row, float ratio) {
+    const GameController* gc = GameController::instance;
+    if (gc == nullptr) return;
+    DataCharacterUpgrade stats = gc->GetDataSoldierUpgrade(row.kind, row.level);
+    stats.range = row.range;
+    stats.speedMove = 0;
+    stats.blastRadius = 0;
+    sf::CharacterInfo* info = CharacterInfo();
+    info->SetTypeCharacter(TypePlayer::Player2);
+    info->OnStart(row.kind, stats, {.hpLead = ratio, .attackLead = ratio});
+    AddToList();
+}
+
 void DefenseCharacter::SetTarget(bool) {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    const std::vector<Character*>& players = manager->legion1.troop;
+    const Legion* player = BattleLink::LegionOf(TypePlayer::Player1);
+    if (player == nullptr) return;
+    const std::vector<Character*>& players = player->troop;
     if (players.empty()) {
         SetState(StateCharacter::Win, true);
-        if (!manager->isEndGame) manager->OnEndGame();
+        BattleLink::Tell(&BattleLink::sideEmptied, TypePlayer::Player2);
         return;
     }
     const Vector3 here = transform().position();
@@ -61,8 +77,7 @@ void DefenseCharacter::SetTarget(bool) {
 
 void DefenseCharacter::Move() {
     sf::CharacterInfo* info = CharacterInfo();
-    if (Target == nullptr || Target->CharacterInfo()->IsDie ||
-        Target->CharacterInfo()->TypePlayer == info->TypePlayer) {
+    if (Target == nullptr || !Target->IsLiveEnemyOf(info->TypePlayer)) {
         SetTarget(false);
         return;
     }

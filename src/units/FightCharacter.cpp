@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/engine/CloneMap.h"
@@ -17,6 +16,7 @@
 #include "state/GameController.h"
 #include "state/GamePlayProcess.h"
 #include "ui/CoinEffect.h"
+#include "units/BattleLink.h"
 #include "units/CharacterAnimation.h"
 #include "units/DefenseCharacter.h"
 #include "units/RVOAgentMovement.h"
@@ -36,9 +36,14 @@ void SwitchBody(RVOAgentMovement* agent, bool on) {
     if (&body->gameObject() != &agent->gameObject()) body->gameObject().SetActive(on);
 }
 
-Character* RandomMember(const std::vector<Character*>& list) {
-    if (list.empty()) return nullptr;
-    std::vector<Character*> candidates = list;
+template <class Pick>
+Character* RandomOf(const std::vector<Character*>& list, Pick canTarget) {
+    std::vector<Character*> candidates;
+    candidates.reserve(list.size());
+    for (Character* unit : list) {
+        if (canTarget(*unit)) candidates.push_back(unit);
+    }
+    if (candidates.empty()) return nullptr;
     GamePlayProcess::Shuffle(candidates);
     return candidates.front();
 }
@@ -51,15 +56,12 @@ sf::RVOAgentMovement* FightCharacter::AgentMovement() {
 }
 
 Legion* FightCharacter::OwnLegion() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return nullptr;
-    return &manager->LegionOf(CharacterInfo()->TypePlayer == TypePlayer::Player1);
+    return BattleLink::LegionOf(CharacterInfo()->TypePlayer);
 }
 
 Legion* FightCharacter::EnemyLegion() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return nullptr;
-    return &manager->LegionOf(CharacterInfo()->TypePlayer != TypePlayer::Player1);
+    const bool mine = CharacterInfo()->TypePlayer == TypePlayer::Player1;
+    return BattleLink::LegionOf(mine ? TypePlayer::Player2 : TypePlayer::Player1);
 }
 
 void FightCharacter::OnStart() {
@@ -82,15 +84,21 @@ void FightCharacter::OnStart() {
     info->StateCharacter = StateCharacter::Move;
 }
 
+bool FightCharacter::CanTarget(Character&) const {
+    return true;
+}
+
 Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
     Legion* enemy = EnemyLegion();
     if (enemy == nullptr) return nullptr;
+    auto can = [this](Character& unit) { return CanTarget(unit); };
     switch (typePriorityAttack) {
         case TypePriorityAttack::Nearest: {
             const Vector3 here = transform().position();
             Character* best = nullptr;
             float bestDistance = 0;
             for (Character* unit : enemy->troop) {
+                if (!CanTarget(*unit)) continue;
                 const float d = Vector3::Distance(here, unit->transform().position());
                 if (best == nullptr || d < bestDistance) {
                     best = unit;
@@ -102,59 +110,59 @@ Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
         case TypePriorityAttack::LeastHealth: {
             Character* best = nullptr;
             for (Character* unit : enemy->troop) {
+                if (!CanTarget(*unit)) continue;
                 if (best == nullptr || unit->CharacterInfo()->CurHp() < best->CharacterInfo()->CurHp())
                     best = unit;
             }
             return best;
         }
         case TypePriorityAttack::Ranged:
-            return RandomMember(enemy->ranged);
+            return RandomOf(enemy->ranged, can);
         case TypePriorityAttack::Melee:
-            return RandomMember(enemy->melee);
+            return RandomOf(enemy->melee, can);
         case TypePriorityAttack::RangedSpread:
-            return RandomMember(enemy->rangedSpread);
+            return RandomOf(enemy->rangedSpread, can);
         case TypePriorityAttack::MeleeSpread:
-            return RandomMember(enemy->meleeSpread);
+            return RandomOf(enemy->meleeSpread, can);
         case TypePriorityAttack::Spread:
-            return RandomMember(enemy->spread);
+            return RandomOf(enemy->spread, can);
         case TypePriorityAttack::Priest:
-            return RandomMember(enemy->priest);
+            return RandomOf(enemy->priest, can);
         case TypePriorityAttack::Random:
-            return RandomMember(enemy->troop);
+            return RandomOf(enemy->troop, can);
         case TypePriorityAttack::MeleeInfantry:
-            return RandomMember(enemy->meleeInfantry);
+            return RandomOf(enemy->meleeInfantry, can);
         case TypePriorityAttack::RangedInfantry:
-            return RandomMember(enemy->rangedInfantry);
+            return RandomOf(enemy->rangedInfantry, can);
         case TypePriorityAttack::MeleeCavalry:
-            return RandomMember(enemy->meleeCavalry);
+            return RandomOf(enemy->meleeCavalry, can);
         case TypePriorityAttack::RangedCavalry:
-            return RandomMember(enemy->rangedCavalry);
+            return RandomOf(enemy->rangedCavalry, can);
     }
     return nullptr;
 }
 
 void FightCharacter::SetTarget(bool isStartGame) {
-    Manager* manager = Manager::instance;
     Legion* enemy = EnemyLegion();
-    if (manager == nullptr || enemy == nullptr) return;
+    if (enemy == nullptr) return;
     sf::CharacterInfo* info = CharacterInfo();
     RVOAgentMovement* agent = AgentMovement();
     if (enemy->troop.empty()) {
         SetState(StateCharacter::Win, true);
-        if (!manager->isEndGame) manager->OnEndGame();
+        BattleLink::Tell(&BattleLink::sideEmptied, info->TypePlayer);
         return;
     }
     if (info->TypePlayer == TypePlayer::Player1) {
         if (info->Range > 0 && !enemy->defenseTroops.empty()) {
             GamePlayProcess::Shuffle(enemy->defenseTroops);
             for (DefenseCharacter* defender : enemy->defenseTroops) {
-                if (defender->CharacterInfo()->IsDie) continue;
+                if (defender->CharacterInfo()->IsDie || !CanTarget(*defender)) continue;
                 Target = defender;
                 if (agent != nullptr) agent->SetTarget(defender->transform().position(), isStartGame);
                 return;
             }
-        } else if (manager->tower != nullptr) {
-            Tower = manager->tower;
+        } else if (sf::Tower* tower = BattleLink::Tower(); tower != nullptr) {
+            Tower = tower;
             const Vector3 here = transform().position();
             if (agent != nullptr) {
                 agent->SetTarget({here.x, here.y, Tower->CacheTransform().position().z}, isStartGame);
@@ -165,7 +173,8 @@ void FightCharacter::SetTarget(bool isStartGame) {
     ChooseByPreferences();
     if (Target == nullptr) return;
     auto* defender = dynamic_cast<DefenseCharacter*>(Target);
-    if (defender == nullptr || manager->watchTowers.empty()) {
+    const std::vector<sf::WatchTower*>& posts = BattleLink::WatchTowers();
+    if (defender == nullptr || posts.empty()) {
         if (agent != nullptr) agent->SetTarget(Target->transform().position(), isStartGame);
         return;
     }
@@ -173,7 +182,7 @@ void FightCharacter::SetTarget(bool isStartGame) {
     sf::WatchTower* nearest = nullptr;
     float nearestDistance = 0;
     const Vector3 defenderPosition = defender->transform().position();
-    for (sf::WatchTower* post : manager->watchTowers) {
+    for (sf::WatchTower* post : posts) {
         const float d = Vector3::Distance(post->CacheTransform().position(), defenderPosition);
         if (nearest == nullptr || d < nearestDistance) {
             nearest = post;
@@ -238,8 +247,8 @@ void FightCharacter::Move() {
                 Walk(aim);
             }
         }
-    } else if (Target->CharacterInfo()->IsDie || Target->CharacterInfo()->TypePlayer == info->TypePlayer) {
-        // Dead, or converted to our side by a priest.
+    } else if (!Target->IsLiveEnemyOf(info->TypePlayer)) {
+        // Dead, converted to our side by a priest, or gone from the rosters or the field.
         Target = nullptr;
         SetTarget(false);
     } else {
@@ -345,8 +354,7 @@ void FightCharacter::OnTurnDone() {
 
 void FightCharacter::PlayStrikeSound() {
     const GameController* gc = GameController::instance;
-    Manager* manager = Manager::instance;
-    if (gc == nullptr || manager == nullptr) return;
+    if (gc == nullptr || BattleLink::current == nullptr) return;
     if (gc->LevelPlay() <= 10) {
         SoundAndAudioManager* sound = SoundAndAudioManager::instance;
         if (sound != nullptr && !sound->soliderUIAttack.empty()) {
@@ -356,38 +364,26 @@ void FightCharacter::PlayStrikeSound() {
         }
         return;
     }
-    if (!manager->isFirstAttack) {
-        manager->isFirstAttack = true;
-        if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
-            sound->PlayBGAudioSource(sound->shortBattle, true);
-        }
-    }
+    BattleLink::Tell(&BattleLink::firstBlow);
 }
 
 void FightCharacter::Die() {
     sf::CharacterInfo* info = CharacterInfo();
     if (info->IsDie) return;
-    Manager* manager = Manager::instance;
     if (info->TypePlayer == TypePlayer::Player2) DropCoin();
     RVOAgentMovement* agent = AgentMovement();
     SwitchBody(agent, false);
     if (agent != nullptr) agent->canMove = false;
-    if (manager != nullptr) {
-        if (info->TypePlayer == TypePlayer::Player2) {
-            manager->SetAmountEnemySolider(manager->AmountEnemySolider() - 1);
-        } else {
-            manager->SetAmountUserSolider(manager->AmountUserSolider() - 1);
-        }
-    }
+    BattleLink::Tell(&BattleLink::unitDied, *this);
     Character::Die();
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayAudioEffect(sound->soliderDie);
 }
 
 void FightCharacter::DropCoin() {
-    Manager* battle = Manager::instance;
-    if (battle == nullptr || battle->prefabCoin == nullptr) return;
-    GameObject* coin = ObjectPool::Instance().Spawn(*battle->prefabCoin, battle->fxParent);
+    GameObject* prefab = BattleLink::CoinPrefab();
+    if (prefab == nullptr) return;
+    GameObject* coin = ObjectPool::Instance().Spawn(*prefab, BattleLink::FxParent());
     coin->transform().SetPosition(transform().position());
     // Drawn in this order, so a seeded battle drops the same coins.
     const float a = Random::Range(-0.75f, 0.75f);

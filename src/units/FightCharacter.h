@@ -27,6 +27,8 @@ public:
 
     // A random candidate of the enemy roster for one preference, or nullptr.
     Character* FindTarget(TypePriorityAttack typePriorityAttack);
+    // Whether this unit can do anything to `unit`; a priest only converts soldiers.
+    virtual bool CanTarget(Character& unit) const;
     // Halts the unit in place / lets it walk again.
     void Stop();
     void Resume();

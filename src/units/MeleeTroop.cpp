@@ -1,8 +1,8 @@
 #include "units/MeleeTroop.h"
 
-#include "battle/Manager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "units/BattleLink.h"
 #include "units/DamageRule.h"
 #include "units/Tower.h"
 #include "units/WatchTower.h"
@@ -10,20 +10,18 @@
 namespace sf {
 
 float MeleeTroop::BlowDamage(const sf::CharacterInfo& attacker, const sf::CharacterInfo& target) {
-    return DamageRule::CounterFactor(attacker.ID(), target.ID()) * attacker.Attack() *
-           DamageRule::TimedBonusFactor(attacker.TypePlayer);
+    return DamageRule::Blow(attacker, attacker.Attack(), target);
 }
 
 void MeleeTroop::Attack() {
     Character::Attack();
-    Manager* manager = Manager::instance;
     if (prefabAttack != nullptr) {
         const Vector3 here = transform().position();
         const Vector3 forward = transform().forward();
         const Vector3 at{here.x + posSpawnEffect.z * forward.x, here.y + posSpawnEffect.y,
                          here.z + posSpawnEffect.z * forward.z};
         ObjectPool::Instance().Spawn(*prefabAttack, at, prefabAttack->transform().localRotation,
-                                     manager != nullptr ? manager->fxParent : nullptr);
+                                     BattleLink::FxParent());
     }
     sf::CharacterInfo* info = CharacterInfo();
     if (info->IsDie) return;

@@ -9,8 +9,7 @@ class MeleeTroop : public ComponentOf<MeleeTroop, Troop> {
 public:
     void Attack() override;
 
-    // Attack x the counter factor of the attacker's kind against the target's x the timed bonus
-    // of the attacker's side while that side holds it.
+    // The attacker's Attack through the shared damage formula (DamageRule::Blow).
     static float BlowDamage(const sf::CharacterInfo& attacker, const sf::CharacterInfo& target);
 };
 

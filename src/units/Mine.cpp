@@ -1,6 +1,6 @@
 #include "units/Mine.h"
 
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/physics/Physics.h"
@@ -21,8 +21,7 @@ void Mine::CheckCollision() {
 
 void Mine::Active(const std::vector<Collider*>&) {
     if (explosion == nullptr) return;
-    Transform* parent = Manager::instance != nullptr ? Manager::instance->fxParent : nullptr;
-    GameObject* effect = ObjectPool::Instance().Spawn(*explosion, parent);
+    GameObject* effect = ObjectPool::Instance().Spawn(*explosion, BattleLink::FxParent());
     effect->transform().SetPosition(transform().position());
 }
 

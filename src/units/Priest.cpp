@@ -1,17 +1,20 @@
 #include "units/Priest.h"
 
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 
 namespace sf {
 
+bool Priest::CanTarget(Character& unit) const {
+    return dynamic_cast<FightCharacter*>(&unit) != nullptr;
+}
+
 void Priest::Attack() {
     Character::Attack();
     sf::CharacterInfo* info = CharacterInfo();
     if (info->IsDie) return;
-    Manager* manager = Manager::instance;
-    if (Target != nullptr && manager != nullptr) {
+    if (Target != nullptr && BattleLink::current != nullptr) {
         sf::CharacterInfo* target = Target->CharacterInfo();
         // Only soldiers change sides: a converted tower defender would stay filed with the enemy and
         // nobody would ever strike it, so the battle could never end.
@@ -28,12 +31,14 @@ void Priest::Attack() {
             soldier->WatchTower = nullptr;
             soldier->Tower = nullptr;
             Target->RemoveFromList();
-            const int toUser = info->TypePlayer == TypePlayer::Player1 ? 1 : -1;
-            manager->SetAmountUserSolider(manager->AmountUserSolider() + toUser);
-            manager->SetAmountEnemySolider(manager->AmountEnemySolider() - toUser);
+            BattleLink::Tell(&BattleLink::unitConverted, *Target, info->TypePlayer);
             target->SetTypeCharacter(info->TypePlayer);
             Target->AddToList();
+            // A soldier still waiting behind its tower fights for its new side at once.
+            if (target->StateCharacter == StateCharacter::Idle && BattleLink::IsFighting()) soldier->OnStart();
             Target = nullptr;
+        } else if (soldier == nullptr) {
+            Target = nullptr;  // picks a soldier on its next step
         }
     }
     SetState(StateCharacter::Move, false);

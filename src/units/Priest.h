@@ -10,6 +10,8 @@ namespace sf {
 class Priest : public ComponentOf<Priest, Troop> {
 public:
     void Attack() override;
+    // Tower defenders never change sides, so a priest passes them by.
+    bool CanTarget(Character& unit) const override;
 
     std::vector<GameObject*> effectConversations;  // by side: 0 for Player1, 1 for Player2
 };

@@ -4,7 +4,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
-#include "platform/navigation/FreshOnCopy.h"
+#include "platform/engine/FreshOnCopy.h"
 
 namespace sf {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -44,8 +44,13 @@ int Tower::DefenderSlot(int i, int n) {
     return i % 2 == 0 ? half + 1 : -half - 1;
 }
 
+void Tower::Awake() {
+    if (model != nullptr) modelRest_ = model->localRotation;
+}
+
 void Tower::OnPrestart() {
     isBreak = false;
+    if (model != nullptr) model->localRotation = modelRest_;
     const DataLevel* record = CharacterInfo::CampaignLevelRecord();
     const GameController* gc = GameController::instance;
     if (record == nullptr || gc == nullptr) return;
@@ -53,33 +58,28 @@ void Tower::OnPrestart() {
     const float ratio = record->ratio;
     const int n = record->amountEnemy;
     if (defensePrefab == nullptr || n <= 0) return;
-    const DataCharacterUpgrade& stats = gc->GetDataSoldierUpgrade(1, 1);
     for (int i = 0; i < n; ++i) {
         const Vector3 at{dist * static_cast<float>(DefenderSlot(i, n)), 3.277f, 1.03f};
         GameObject* copy = ObjectPool::Instance().Spawn(
             *defensePrefab, at, defensePrefab->transform().localRotation, &transform());
         auto* defender = copy->GetComponent<DefenseCharacter>();
         if (defender == nullptr) continue;
-        sf::CharacterInfo* info = defender->CharacterInfo();
-        info->SetTypeCharacter(TypePlayer::Player2);
-        info->OnStart(1, ratio * stats.hp, ratio * stats.attack, stats.armor, stats.speedAttack, 10, 0, 0,
-                      false);
-        defender->AddToList();
+        defender->Raise(defenderRow, ratio);
     }
 }
 
 void Tower::OnStart() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    const std::vector<DefenseCharacter*> defenders = manager->legion2.defenseTroops;
+    Legion* enemy = BattleLink::LegionOf(TypePlayer::Player2);
+    if (enemy == nullptr) return;
+    const std::vector<DefenseCharacter*> defenders = enemy->defenseTroops;
     for (DefenseCharacter* defender : defenders) defender->SetTarget(true);
 }
 
 void Tower::Update() {
-    Manager* manager = Manager::instance;
     // Only the battle's own tower drives defenders.
-    if (manager == nullptr || !manager->isFighting || manager->tower != this) return;
-    auto& defenders = manager->legion2.defenseTroops;
+    Legion* enemy = BattleLink::LegionOf(TypePlayer::Player2);
+    if (enemy == nullptr || !BattleLink::IsFighting() || BattleLink::Tower() != this) return;
+    auto& defenders = enemy->defenseTroops;
     for (size_t i = 0; i < defenders.size(); ++i) defenders[i]->Move();
 }
 
@@ -91,21 +91,19 @@ void Tower::TakeDamage(float attack) {
         sound->PlayMediumAudioSource(sound->towerBreak, false);
     }
     isBreak = true;
-    Manager* manager = Manager::instance;
-    if (manager != nullptr) manager->isFighting = false;
     PlayEffect(explosionTower, true);
-    if (manager != nullptr && model != nullptr) manager->VibrateTransform(model, 5, 0.5f);
+    BattleLink::Tell(&BattleLink::towerBroken, model);
     TweenManager::Instance().MoveY(transform(), -7.25f, 3).SetDelay(1).SetEase(Ease::Linear).OnComplete([] {
-        if (Manager::instance != nullptr) Manager::instance->BreakTower();
+        BattleLink::Tell(&BattleLink::towerSunk);
     });
 }
 
 void Tower::RecycleTower() {
     if (TweenManager::Exists()) TweenManager::Instance().KillTweensOf(transform());
     PlayEffect(explosionTower, false);
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    const std::vector<DefenseCharacter*> defenders = manager->legion2.defenseTroops;
+    Legion* enemy = BattleLink::LegionOf(TypePlayer::Player2);
+    if (enemy == nullptr) return;
+    const std::vector<DefenseCharacter*> defenders = enemy->defenseTroops;
     for (DefenseCharacter* defender : defenders) {
         defender->RemoveFromList();
         ObjectPool::Instance().Recycle(defender->gameObject());

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "units/DefenseCharacter.h"
 
 namespace sf {
 
@@ -29,6 +31,7 @@ public:
     Transform& CacheTransform() { return transform(); }
 
     GameObject* defensePrefab = nullptr;
+    DefenderRow defenderRow;  // the defenders' numbers
     std::vector<Vector3> posSpawns;  // content only
     float hp = 0;
     float size = 0;     // body radius in the attackers' reach
@@ -40,7 +43,12 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 protected:
+    void Awake() override;
     void Update() override;
+
+private:
+    // The model's pose as built; a shake cut short by a clean-up must not leave it tilted.
+    Quaternion modelRest_ = Quaternion::identity();
 };
 
 }  // namespace sf

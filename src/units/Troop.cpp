@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
 
 namespace sf {
 
@@ -44,18 +43,22 @@ void EraseFirst(std::vector<Character*>& list, Character* unit) {
 }  // namespace
 
 void Troop::AddToList() {
-    if (Manager::instance == nullptr) return;
-    Legion& legion = *OwnLegion();
+    Legion* own = OwnLegion();
+    if (own == nullptr) return;
+    Legion& legion = *own;
     legion.troop.push_back(this);
+    inRoster = true;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);
     for (int i = 0; i < n; ++i) lists[i]->push_back(this);
 }
 
 void Troop::RemoveFromList() {
-    if (Manager::instance == nullptr) return;
-    Legion& legion = *OwnLegion();
+    Legion* own = OwnLegion();
+    if (own == nullptr) return;
+    Legion& legion = *own;
     EraseFirst(legion.troop, this);
+    inRoster = false;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);
     for (int i = 0; i < n; ++i) EraseFirst(*lists[i], this);

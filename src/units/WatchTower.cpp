@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/Manager.h"
+#include "units/BattleLink.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -15,8 +15,7 @@
 namespace sf {
 
 void WatchTower::OnPreStart() {
-    Manager* manager = Manager::instance;
-    if (manager != nullptr) manager->watchTowers.push_back(this);
+    BattleLink::Tell(&BattleLink::watchTowerRaised, *this);
     defenseSolider = nullptr;
     isBreak = false;
     const DataLevel* record = CharacterInfo::CampaignLevelRecord();
@@ -29,11 +28,7 @@ void WatchTower::OnPreStart() {
                                                     defensePrefab->transform().localRotation, &transform());
     defenseSolider = copy->GetComponent<DefenseCharacter>();
     if (defenseSolider == nullptr) return;
-    const DataCharacterUpgrade& stats = gc->GetDataSoldierUpgrade(1, 1);
-    sf::CharacterInfo* info = defenseSolider->CharacterInfo();
-    info->SetTypeCharacter(TypePlayer::Player2);
-    info->OnStart(1, ratio * stats.hp, ratio * stats.attack, stats.armor, stats.speedAttack, 10, 0, 0, false);
-    defenseSolider->AddToList();
+    defenseSolider->Raise(defenderRow, ratio);
 }
 
 bool WatchTower::DefenderStands() const {
@@ -45,8 +40,7 @@ void WatchTower::OnStart() {
 }
 
 void WatchTower::Update() {
-    const Manager* manager = Manager::instance;
-    if (manager == nullptr || !manager->isFighting || isBreak || !DefenderStands()) return;
+    if (!BattleLink::IsFighting() || isBreak || !DefenderStands()) return;
     defenseSolider->Move();
 }
 
@@ -54,10 +48,7 @@ void WatchTower::TakeDamage(float attack) {
     hp -= attack;
     if (hp > 0 || isBreak) return;
     isBreak = true;
-    if (Manager* manager = Manager::instance) {
-        auto& posts = manager->watchTowers;
-        posts.erase(std::remove(posts.begin(), posts.end(), this), posts.end());
-    }
+    BattleLink::Tell(&BattleLink::watchTowerBroken, *this);
     // It stops being a target at once, but is not killed.
     if (DefenderStands()) defenseSolider->RemoveFromList();
     TweenManager::Instance().MoveY(transform(), -1.2f, 3).SetEase(Ease::Linear).OnComplete([this] {

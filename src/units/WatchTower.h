@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
+#include "units/DefenseCharacter.h"
 
 namespace sf {
 
@@ -22,6 +23,7 @@ public:
     Transform& CacheTransform() { return transform(); }
 
     GameObject* defensePrefab = nullptr;
+    DefenderRow defenderRow;  // its defender's numbers
     Vector3 posSpawnEnemy;  // the defender's place, local to the watch tower
     float size = 0;         // body radius in the attackers' reach
     float hp = 0;

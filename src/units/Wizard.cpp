@@ -10,10 +10,15 @@ void Wizard::Attack() {
     Character::Attack();
     sf::CharacterInfo* info = CharacterInfo();
     if (info->IsDie) return;
-    // Only units: a wizard marching on a tower strikes but summons nothing.
-    if (Target != nullptr && prefabWeapon != nullptr) {
+    // At a unit, or at the tower it marches on: an army of wizards must be able to break a tower
+    // whose defenders have fallen, or that battle could never end.
+    if ((Target != nullptr || Tower != nullptr) && prefabWeapon != nullptr) {
         if (auto* weapon = ObjectPool::Instance().Spawn(*prefabWeapon)->GetComponent<WeaponGeneral>()) {
-            weapon->OnStart(Target, this, info->Attack(), info->BlastRadius());
+            if (Target != nullptr) {
+                weapon->OnStart(Target, this, info->Attack(), info->BlastRadius());
+            } else {
+                weapon->OnStart(Tower, this);
+            }
         }
     }
     SetState(StateCharacter::Move, false);

@@ -20,6 +20,8 @@ namespace sf::testing {
 // The real game on a fresh save, loaded up to the arrangement phase of a chosen level.
 class BattleFixture : public ::testing::Test {
 protected:
+    // Fails the test fatally when the game does not load; callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE so a failed boot stops the test before anything uses the game.
     void Boot(std::optional<int> level = std::nullopt, const std::string& army = "") {
         GameRuntime::Options options;
         options.assetRoot = SQUADFORGE_ASSET_DIR;

@@ -56,6 +56,8 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
     GameObject* holder = engine.activeScene().CreateGameObject("Manager");
     auto* manager = holder->AddComponent<Manager>();
     Transform& model = engine.activeScene().CreateGameObject("Model")->transform();
+    const Quaternion rest = Quaternion::Euler(0, 30, 0);  // however the model was built
+    model.localRotation = rest;
     engine.Step(1.f / 60);
     manager->VibrateTransform(&model, 5, 0.5f);
     float shaking = 0;
@@ -64,12 +66,12 @@ TEST(VibrateTest, ShakesForHalfTheTimeWithinTheAngleThenSettles) {
         engine.Step(1.f / 60);
         shaking += 1.f / 60;
         // Turned about the model's own axis only, so the angle to the rest pose is |z|.
-        widest = std::max(widest, Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)));
+        widest = std::max(widest, Quaternion::Angle(model.rotation(), rest));
     }
     EXPECT_NEAR(shaking, 2.5f, 0.05f);
     EXPECT_LE(widest, 0.375f + 1e-3f);
     EXPECT_GT(widest, 0);
-    EXPECT_NEAR(Quaternion::Angle(model.rotation(), Quaternion::Euler(-90, 180, 0)), 0, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(model.rotation(), rest), 0, 0.01f);
 }
 
 class FlowTest : public BattleFixture {
@@ -94,55 +96,82 @@ protected:
     int levelAtScreen = 0;
 };
 
-TEST_F(FlowTest, AWonBattleRaisesTheLevelBeforeTheWinScreen) {
-    Boot(7);
-    controller().SetXSpeed(1);
-    ClearSide(false);
-    Fight();
-    StepSeconds(0.05f);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    StepSeconds(0.1f);  // the start routine ran, the first target search found nobody
-    EXPECT_TRUE(manager().isEndGame);
-    EXPECT_FALSE(manager().isFighting);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    EXPECT_FALSE(manager().IsInvoking("BonusRepeat"));
-
-    StepSeconds(0.15f);
-    for (Character* unit : manager().legion1.troop)
-        EXPECT_EQ(unit->CharacterInfo()->StateCharacter, StateCharacter::Win);
-    EXPECT_EQ(controller().LevelPlay(), 7);
-    StepSeconds(3);
-    EXPECT_EQ(screens, std::vector<bool>{true});
-    EXPECT_EQ(levelAtScreen, 8);
-    EXPECT_FALSE(manager().isLose);
+// Each way a battle is decided: the battle stops at once (normal speed, no bonus growing), the
+// winners cheer, and 3 s later the end screen gives the verdict; a win has raised the level by then.
+TEST_F(FlowTest, EachEndingStopsTheBattleAndShowsItsVerdictWithTheLevel) {
+    struct Case {
+        const char* name;
+        bool emptySide;        // the side taken off before the fight: true for the player's
+        bool lastSoldierLost;  // a shot in the air takes the player's last soldiers after the end
+        bool won;
+    };
+    const Case cases[] = {
+        {"the enemy side is empty", false, false, true},
+        {"the player side is empty", true, false, false},
+        {"the last soldier falls after the end", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.clear();
+        ASSERT_NO_FATAL_FAILURE(Boot(7));
+        controller().SetXSpeed(1);
+        ClearSide(c.emptySide);
+        Fight();
+        StepSeconds(0.15f);  // the start routine ran, the first target search found nobody
+        EXPECT_TRUE(manager().isEndGame);
+        EXPECT_FALSE(manager().isFighting);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+        EXPECT_FALSE(manager().IsInvoking("BonusRepeat"));
+        StepSeconds(0.15f);
+        const Legion& winners = manager().LegionOf(!c.emptySide);
+        ASSERT_FALSE(winners.troop.empty());
+        for (Character* unit : winners.troop)
+            EXPECT_EQ(unit->CharacterInfo()->StateCharacter, StateCharacter::Win);
+        EXPECT_EQ(controller().LevelPlay(), 7);
+        if (c.lastSoldierLost) {
+            for (Character* unit : std::vector<Character*>(manager().legion1.troop)) unit->TakeDamage(1e6f);
+        }
+        StepSeconds(3);
+        EXPECT_EQ(screens, std::vector<bool>{c.won});
+        EXPECT_EQ(levelAtScreen, c.won ? 8 : 7);
+        EXPECT_EQ(controller().LevelPlay(), c.won ? 8 : 7);
+        EXPECT_EQ(manager().isLose, !c.won);
+        runtime.reset();
+    }
 }
 
-TEST_F(FlowTest, ALastSoldierLostAfterTheEndLosesTheBattle) {
-    Boot(7);
-    ClearSide(false);
-    Fight();
-    StepSeconds(0.3f);  // the enemy side is empty: the battle has ended and the winners cheer
-    ASSERT_TRUE(manager().isEndGame);
-    // A shot still in the air takes the player's last soldiers before the end screen.
-    for (Character* unit : std::vector<Character*>(manager().legion1.troop)) unit->TakeDamage(1e6f);
-    StepSeconds(3);
-    EXPECT_EQ(screens, std::vector<bool>{false});
-    EXPECT_EQ(controller().LevelPlay(), 7);
-    EXPECT_TRUE(manager().isLose);
-}
-
-TEST_F(FlowTest, ALostBattleKeepsTheLevel) {
-    Boot(7);
-    ClearSide(true);
-    Fight();
-    StepSeconds(3.5f);
-    EXPECT_EQ(screens, std::vector<bool>{false});
-    EXPECT_EQ(controller().LevelPlay(), 7);
-    EXPECT_TRUE(manager().isLose);
+// Fought to the end, not decided by hand: the first-play army wins level 1 on a new save, and the
+// save holds the next level and the battle's seconds; a lost fight leaves the level as it was.
+TEST_F(FlowTest, AFoughtBattleIsSavedWithItsLevelAndSeconds) {
+    struct Case {
+        const char* name;
+        std::optional<int> level;  // none: the new save's own
+        const char* army;          // empty: the first-play army
+        const char* result;
+        int levelAfter;
+    };
+    const Case cases[] = {
+        {"the first play", std::nullopt, "", "win", 2},
+        {"one swordsman against level 30", 30, "1_0_1_24_0", "lose", 30},
+    };
+    for (const Case& c : cases) {  // in order: the first case needs the new save
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Boot(c.level, c.army));
+        const float speedBefore = controller().LevelSpeed();
+        const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 300);
+        ASSERT_EQ(outcome.result, c.result);
+        EXPECT_GT(outcome.battleSeconds, 1);
+        // What the next start-up reads back from the save.
+        runtime.reset();
+        ASSERT_NO_FATAL_FAILURE(Boot());
+        EXPECT_EQ(controller().LevelPlay(), c.levelAfter);
+        EXPECT_NEAR(controller().LevelSpeed() - speedBefore, outcome.battleSeconds, 0.15);
+        runtime.reset();  // the next case goes on with this save
+    }
 }
 
 TEST_F(FlowTest, TheFastSettingSpeedsTheBattleUntilItsEnd) {
-    Boot(1);
+    ASSERT_NO_FATAL_FAILURE(Boot(1));
     controller().SetXSpeed(1);
     Fight();
     StepSeconds(0.2f);
@@ -165,7 +194,7 @@ TEST_F(FlowTest, TheFastSettingSpeedsTheBattleUntilItsEnd) {
 }
 
 TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh) {
-    Boot(1);  // one soldier against one: a battle of some seconds
+    ASSERT_NO_FATAL_FAILURE(Boot(1));  // one soldier against one: a battle of some seconds
     Fight();
     StepSeconds(12);  // a while into the battle: the bonus has started for the stronger side
     ASSERT_TRUE(manager().isFighting);
@@ -191,7 +220,7 @@ TEST_F(FlowTest, ClearingTheFieldLeavesNothingBehindAndTheNextBattleStartsFresh)
 }
 
 TEST_F(FlowTest, AFallenEnemyDropsACoinThatLeavesTheFieldFiveSecondsLater) {
-    Boot(1, "1_0_9_24_0");  // a full squad against the first enemy
+    ASSERT_NO_FATAL_FAILURE(Boot(1, "1_0_9_24_0"));  // a full squad against the first enemy
     Fight();
     float waited = 0;
     while (manager().coinIngame.empty() && waited < 30) {
@@ -205,6 +234,30 @@ TEST_F(FlowTest, AFallenEnemyDropsACoinThatLeavesTheFieldFiveSecondsLater) {
     StepSeconds(5.1f);
     EXPECT_TRUE(manager().coinIngame.empty());
     EXPECT_FALSE(coin->activeInHierarchy());
+}
+
+// Battles the rules alone could never end. Priests cannot convert tower defenders nor reach the
+// soldiers waiting behind a standing tower: a side that can do nothing more to the other loses at
+// once. Wizards have no defender left to hit but break the tower itself, and win.
+TEST_F(FlowTest, ABattleNobodyCouldFinishEndsAgainstTheSideThatCanDoNothing) {
+    struct Case {
+        const char* army;
+        const char* result;
+    };
+    const Case cases[] = {{"1_8_5_24_0,2_8_5_23_0", "lose"}, {"1_9_5_24_0,2_13_5_23_0", "win"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.army);
+        ASSERT_NO_FATAL_FAILURE(Boot(10, c.army));
+        const int levelBefore = controller().LevelPlay();
+        const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 120);
+        EXPECT_EQ(outcome.result, c.result);
+        if (std::string(c.result) == "lose") {
+            EXPECT_EQ(outcome.playerLeft, outcome.playerStart);  // ended by the rule, not by losses
+            EXPECT_EQ(controller().LevelPlay(), levelBefore);
+            EXPECT_TRUE(manager().isLose);
+        }
+        runtime.reset();
+    }
 }
 
 }  // namespace

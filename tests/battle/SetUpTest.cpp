@@ -8,6 +8,7 @@
 #include "platform/navigation/Path.h"
 #include "platform/navigation/Seeker.h"
 #include "platform/physics/Collider.h"
+#include "state/data/DataMapGeneration.h"
 
 namespace sf::testing {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(SetUpTest, EachLevelKindLaysOutItsField) {
         {8, {false, false, false}, -3, 6, -1},      // watch towers
         {10, {false, false, false}, 1.89f, 5, -1},  // tower
     };
-    Boot(1);
+    ASSERT_NO_FATAL_FAILURE(Boot(1));
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         NextSetUp(c.level);
@@ -53,7 +54,7 @@ TEST_F(SetUpTest, EachLevelKindLaysOutItsField) {
 }
 
 TEST_F(SetUpTest, ABarrierLeavingTheFieldIsRescannedOnce) {
-    Boot(3);
+    ASSERT_NO_FATAL_FAILURE(Boot(3));
     StepSeconds(0.15f);
     ASSERT_EQ(manager().curBarrier, 0);
     NextSetUp(7);  // no obstacle
@@ -65,7 +66,7 @@ TEST_F(SetUpTest, ABarrierLeavingTheFieldIsRescannedOnce) {
 
 // The rescan puts the shown barrier into the path graph: a path across the strip goes around it.
 TEST_F(SetUpTest, TheRescannedBarrierBlocksTheWay) {
-    Boot(5);  // barrier 3: one wide central block
+    ASSERT_NO_FATAL_FAILURE(Boot(5));  // barrier 3: one wide central block
     StepSeconds(0.15f);
     GameObject* walker = runtime->engine().activeScene().CreateGameObject("Walker");
     auto* seeker = walker->AddComponent<Seeker>();
@@ -85,7 +86,7 @@ TEST_F(SetUpTest, TheRescannedBarrierBlocksTheWay) {
 }
 
 TEST_F(SetUpTest, LevelRecordsAndGeneratedLevels) {
-    Boot(1);
+    ASSERT_NO_FATAL_FAILURE(Boot(1));
     float factor = 0;
     const auto& levels = controller().scriptableDataLevelCampaign->dataAllLevel.dataLevels;
     EXPECT_EQ(manager().ChooseLevelRecord(factor), &levels[0]);
@@ -118,7 +119,7 @@ TEST_F(SetUpTest, LevelRecordsAndGeneratedLevels) {
 }
 
 TEST_F(SetUpTest, SquadsStandOnTheirCellsLinkedBothWays) {
-    Boot(7, "1_0_2_10_0,2_3_1_-1_0,3_5_1_16_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_2_10_0,2_3_1_-1_0,3_5_1_16_0"));
     const auto& cards = controller().dataUserDisposeTroop.disposeSoliders;
     int placed = 0;
     for (const auto& card : cards) {
@@ -154,7 +155,7 @@ TEST_F(SetUpTest, StarterLevelsOfferOnlyTheCentreBlock) {
         {3, 10, 0.5f, true}, {3, 7, 0.14f, false}, {4, 1, 0.14f, false}, {4, 23, 0.14f, false},
         {4, 18, 0.5f, true}, {5, 23, 0.28f, true}, {5, 0, 0.28f, true},
     };
-    Boot(3);
+    ASSERT_NO_FATAL_FAILURE(Boot(3));
     GroundController& grid = *manager().groundController1;
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " cell " + std::to_string(c.cell));
@@ -169,6 +170,51 @@ TEST_F(SetUpTest, StarterLevelsOfferOnlyTheCentreBlock) {
         grid.groundUnits[slot]->SetDefault();
         EXPECT_FLOAT_EQ(grid.spriteRenderers[slot]->color.a, c.level < 5 ? 0.5f : 0.28f);
     }
+}
+
+// The first generated levels, walked from a save at level 100 with the shipped data: each level's
+// difficulty follows the generation rule in the data's own numbers, its drawn record survives a
+// restart, and a generated fortified level is fought to its end.
+TEST_F(SetUpTest, TheFirstGeneratedLevelsFollowTheDataAndKeepTheirDraw) {
+    const std::string army = "1_10_9_23_0,2_10_9_24_0,3_10_9_25_0,4_13_9_17_0,5_13_9_18_0,6_13_9_19_0";
+    ASSERT_NO_FATAL_FAILURE(Boot(100, army));
+    const DataMapGeneration& rule = controller().dataMapGeneration;
+    const auto& levels = controller().scriptableDataLevelCampaign->dataAllLevel.dataLevels;
+    ASSERT_EQ(rule.levelStart, 100);
+    std::vector<int> drawn;
+    bool foughtFortified = false;
+    for (int level = 101; level <= 110; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        NextSetUp(level);
+        const int step = level - rule.levelStart;
+        const int q = step / 5;
+        const float expected = step % 5 != 0 ? rule.degreeGrowth * static_cast<float>(step - q)
+                                             : rule.difficultDegree * static_cast<float>(q);
+        EXPECT_FLOAT_EQ(controller().DifficultDegree(), expected);
+        EXPECT_FLOAT_EQ(manager().difficultDegree, 1 + expected);
+        EXPECT_EQ(controller().LevelSetData(), level);
+        const int record = controller().NextLevelID();
+        EXPECT_NE(std::find(rule.levelRandom.begin(), rule.levelRandom.end(), record), rule.levelRandom.end());
+        drawn.push_back(record);
+        const DataLevel& r = levels[static_cast<size_t>(record)];
+        if (!foughtFortified && (r.hpTower > 0 || r.hpWatchTower > 0)) {
+            EXPECT_TRUE(manager().tower != nullptr || !manager().watchTowers.empty());
+            const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 300);
+            EXPECT_NE(outcome.result, "timeout");
+            foughtFortified = true;
+        }
+    }
+    EXPECT_TRUE(foughtFortified) << "no tower or watch-tower record was drawn";
+
+    // A restart at level 110 meets the same record and difficulty: nothing is drawn again.
+    const int lastRecord = drawn.back();
+    const float lastDegree = controller().DifficultDegree();
+    runtime.reset();
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    EXPECT_EQ(controller().LevelPlay(), 110);
+    EXPECT_EQ(controller().NextLevelID(), lastRecord);
+    EXPECT_FLOAT_EQ(controller().DifficultDegree(), lastDegree);
+    EXPECT_FLOAT_EQ(manager().difficultDegree, 1 + lastDegree);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(SquadTest, ASquadOfThreeStandsInFormationAndJoinsTheRoster) {
-    Boot(7, "1_0_2_10_0");  // kind 0 level 2: three soldiers
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_2_10_0"));  // kind 0 level 2: three soldiers
     SquadController& squad = *SquadOnCell(10);
     std::vector<Character*> soldiers = Soldiers(squad);
     ASSERT_EQ(soldiers.size(), 3u);
@@ -84,7 +84,7 @@ TEST_F(SquadTest, ASquadOfThreeStandsInFormationAndJoinsTheRoster) {
 
 // The soldiers file themselves into the lists targeting reads, by role and reach.
 TEST_F(SquadTest, SpawnedSoldiersAreFiledByKind) {
-    Boot(7, "1_0_1_2_0,2_1_1_3_0,3_5_1_4_0,4_8_1_9_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_1_2_0,2_1_1_3_0,3_5_1_4_0,4_8_1_9_0"));
     const Legion& legion = manager().legion1;
     auto listsOf = [&](Character* unit) {
         const std::pair<const char*, const std::vector<Character*>*> lists[] = {
@@ -115,7 +115,7 @@ TEST_F(SquadTest, SpawnedSoldiersAreFiledByKind) {
 }
 
 TEST_F(SquadTest, ARecycledSquadComesBackWithOnlyItsNewSoldiers) {
-    Boot(7, "1_0_2_10_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_2_10_0"));
     SquadController* first = SquadOnCell(10);
     ObjectPool::Instance().Recycle(first->gameObject());  // its three soldiers stay inside
     SquadController* again = manager().SpawnSquad(0, Vector3(1, 0, 1), 1, true);
@@ -124,7 +124,7 @@ TEST_F(SquadTest, ARecycledSquadComesBackWithOnlyItsNewSoldiers) {
 }
 
 TEST_F(SquadTest, RemovingASquadKeepsOrConsumesItsCard) {
-    Boot(7, "1_0_2_10_0,2_0_1_11_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_2_10_0,2_0_1_11_0"));
     SquadController* kept = SquadOnCell(10);
     GroundUnit* cell = kept->groundUnit;
     manager().RemoveSquadSolider(kept, false);
@@ -142,7 +142,7 @@ TEST_F(SquadTest, RemovingASquadKeepsOrConsumesItsCard) {
 }
 
 TEST_F(SquadTest, LevellingFromThreeToFiveSoldiers) {
-    Boot(7, "1_0_3_10_0,4_1_1_-1_0");  // kind 0: 3 soldiers at level 3, 5 at level 4
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_3_10_0,4_1_1_-1_0"));  // kind 0: 3 soldiers at level 3, 5 at level 4
     SquadController& squad = *SquadOnCell(10);
     std::shared_ptr<DisposeSolider> oldCard = squad.disposeSolider;
     squad.IncreaseLevel();
@@ -170,7 +170,7 @@ TEST_F(SquadTest, LevellingFromThreeToFiveSoldiers) {
 }
 
 TEST_F(SquadTest, LevellingWithoutNewSoldiersStillRefreshesAndTheBoundStopsIt) {
-    Boot(7, "1_0_2_10_0,2_0_9_11_0");  // levels 2 and 3 both have three soldiers
+    ASSERT_NO_FATAL_FAILURE(Boot(7, "1_0_2_10_0,2_0_9_11_0"));  // levels 2 and 3 both have three soldiers
     SquadController& squad = *SquadOnCell(10);
     squad.IncreaseLevel();
     EXPECT_EQ(squad.soliderParent->childCount(), 3);

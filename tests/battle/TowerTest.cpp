@@ -63,7 +63,7 @@ TEST_F(TowerTest, DefencesAreRaisedPerLevelKindAndLeftOutOfTheCounter) {
         size_t towers;     // 1: the tower, else watch towers
         size_t defenders;  // per the level record
     };
-    Boot(1);
+    ASSERT_NO_FATAL_FAILURE(Boot(1));
     const Case cases[] = {{10, 1, static_cast<size_t>(Record(10).amountEnemy)}, {30, 1, 3}, {8, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -96,10 +96,11 @@ TEST_F(TowerTest, DefencesAreRaisedPerLevelKindAndLeftOutOfTheCounter) {
 
 // The tower holds the enemy back until it falls; then the field opens and everybody fights.
 TEST_F(TowerTest, TheEnemyWaitsForTheTowerAndMarchesWhenItFalls) {
-    Boot(10, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(10, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0"));
     StepSeconds(0.15f);
     const float detour = WidestDetour();
-    EXPECT_TRUE(detour > 7 || detour < 0) << detour;  // around the tower's ends, or no way at all
+    // The tower's wall runs from one edge of the walkable ground to the other: no way across.
+    EXPECT_LT(detour, 0.f) << detour;
     std::vector<Vector3> enemyAt;
     for (Character* unit : manager().legion2.troop) enemyAt.push_back(unit->transform().position());
 
@@ -144,7 +145,7 @@ TEST_F(TowerTest, TheEnemyWaitsForTheTowerAndMarchesWhenItFalls) {
 TEST_F(TowerTest, ClearingAFortifiedFieldLeavesNoDefenderOrHoleBehind) {
     for (int level : {10, 8}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        Boot(level);
+        ASSERT_NO_FATAL_FAILURE(Boot(level));
         StepSeconds(0.15f);
         manager().OnStart();
         StepSeconds(0.5f);
@@ -182,7 +183,7 @@ TEST_F(TowerTest, ClearingAFortifiedFieldLeavesNoDefenderOrHoleBehind) {
 
 // A watch tower broken by blows sinks with its defender and no soldier goes for it any more.
 TEST_F(TowerTest, ABrokenWatchTowerSinksAndGoesBackToThePool) {
-    Boot(8, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0");
+    ASSERT_NO_FATAL_FAILURE(Boot(8, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0"));
     StepSeconds(0.15f);
     manager().OnStart();
     StepSeconds(0.5f);
@@ -195,6 +196,48 @@ TEST_F(TowerTest, ABrokenWatchTowerSinksAndGoesBackToThePool) {
     StepSeconds(3.1f);
     EXPECT_FALSE(post->gameObject().activeInHierarchy());
     EXPECT_FALSE(defender->gameObject().activeInHierarchy());
+}
+
+// Soldiers crowd round a watch tower at the edge of the hole it leaves in the walkable ground; a
+// melee body (range 0) standing there must reach it, or a melee army never ends the battle.
+TEST_F(TowerTest, AMeleeArmyBreaksTheWatchTowersAndWins) {
+    std::string army;
+    for (int cell = 0; cell < 49; ++cell) {
+        army += (cell ? "," : "") + std::to_string(cell) + "_0_5_" + std::to_string(cell) + "_0";
+    }
+    ASSERT_NO_FATAL_FAILURE(Boot(25, army));
+    ASSERT_FALSE(manager().watchTowers.empty());
+    const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 120);
+    EXPECT_EQ(outcome.result, "win");
+    EXPECT_TRUE(manager().watchTowers.empty());
+}
+
+// The break shakes the tower's model about its own upright pose, and a clean-up in the middle of
+// the shake does not leave the next tower level's tower lying down.
+TEST_F(TowerTest, TheTowerStaysUprightThroughItsShakeAndAtTheNextTowerLevel) {
+    ASSERT_NO_FATAL_FAILURE(Boot(10, "1_0_9_2_0,2_0_9_3_0,3_0_9_4_0"));
+    StepSeconds(0.15f);
+    manager().OnStart();
+    StepSeconds(0.5f);
+    Tower* tower = manager().tower;
+    ASSERT_NE(tower, nullptr);
+    Transform* model = tower->model;
+    ASSERT_NE(model, nullptr);
+    const Quaternion rest = model->localRotation;
+    auto tilt = [&] { return Vector3::Angle(model->up(), Vector3::up()); };
+    tower->TakeDamage(tower->hp);
+    float widest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        runtime->StepFrames(1);
+        widest = std::max(widest, tilt());
+    }
+    EXPECT_GT(widest, 0.f);  // it does shake
+    EXPECT_LT(widest, 1.f);  // by a fraction of a degree, upright
+
+    NextSetUp(30);  // cleared mid-shake
+    ASSERT_EQ(manager().tower, tower);
+    EXPECT_TRUE(Quaternion::Angle(model->localRotation, rest) < 1e-3f);
+    EXPECT_LT(tilt(), 1e-3f);
 }
 
 }  // namespace

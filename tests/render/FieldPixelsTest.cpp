@@ -20,7 +20,10 @@ class FieldPixelsTest : public testing::RenderTest {};
 // The middle of the play area, seen from the player's side, takes the colour of the scenery's ground:
 // of the four sceneries' grounds it is nearest its own.
 TEST_F(FieldPixelsTest, TheGroundShowsItsSceneryColour) {
-    const FieldLooks looks;
+    std::vector<DataError> errors;
+    const std::optional<FieldLooks> shipped = FieldLooks::Load(SQUADFORGE_ASSET_DIR, errors);
+    ASSERT_TRUE(shipped) << (errors.empty() ? "" : errors[0].ToString());
+    const FieldLooks& looks = *shipped;
     const FieldBox area{{0, 0, 7}, {16, 0, 30}};
     Camera* camera = MakeCamera({0, 14, -4}, {0, 0, 7});
     for (size_t shown : {size_t{0}, size_t{3}}) {

@@ -67,6 +67,11 @@ TEST(FieldLooksTest, ABrokenValueNamesItsRecordAndKey) {
         {"scenery count", [](Json& j) { j["sceneries"].erase(3); }, "", "sceneries"},
         {"effect", [](Json& j) { j["effects"]["strike"]["startLifetime"] = 0; }, "effect strike",
          "startLifetime"},
+        // The file is the only source of sceneries and effects: nothing is filled in for them.
+        {"missing effect", [](Json& j) { j["effects"].erase("towerDust"); }, "", "effects.towerDust"},
+        {"missing scenery key", [](Json& j) { j["sceneries"][2].erase("sky"); }, "scenery 2", "sky"},
+        {"missing effect key", [](Json& j) { j["effects"]["explosion"].erase("startColor"); },
+         "effect explosion", "startColor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +118,12 @@ TEST(FieldLooksTest, TheCellMarkingIsAWhiteRoundedSquare) {
 // Weapons spawned from the real templates, as soldiers fire them.
 class WeaponLookTest : public test::UnitTest {
 protected:
+    WeaponLookTest() {
+        std::vector<DataError> errors;
+        std::optional<FieldLooks> shipped = FieldLooks::Load(kAssets, errors);
+        if (shipped) FieldLooks::SetCurrent(std::move(*shipped));
+    }
+
     template <class W>
     W* Fire(const char* className, Character* target, Character* owner) {
         GameObject* shot =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UnitFixture.h"
+#include "battle/SquadSpawner.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/math/Quaternion.h"
 
@@ -105,7 +106,8 @@ TEST_F(CharacterTest, CampaignStatsScaleBySideAndLevel) {
         GameObject* o = scene().CreateGameObject("Soldier");
         auto* info = o->AddComponent<TroopInfo>();
         info->SetTypeCharacter(c.side);
-        info->OnStart(0, 100, 10, 1, 1, 0, 2, 0, c.campaign);
+        const StartScale scale = c.campaign ? SquadSpawner::CampaignScale(*manager, c.side) : StartScale{};
+        info->OnStart(0, RowOf({.hp = 100, .attack = 10, .armor = 1}), scale);
         EXPECT_FLOAT_EQ(info->MaxHp(), c.hp) << c.name;
         EXPECT_FLOAT_EQ(info->CurHp(), c.hp) << c.name;
         EXPECT_FLOAT_EQ(info->Attack(), c.attack) << c.name;
@@ -140,7 +142,7 @@ TEST_F(CharacterTest, StatesDriveTheAnimator) {
 
     Frames(1);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
-    Info(unit).OnStart(0, 10, 1, 0, 1, 0, 1, 0, false);  // a new life starts idle
+    Info(unit).OnStart(0, RowOf({.hp = 10, .attack = 1, .speedMove = 1}));  // a new life starts idle
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     EXPECT_TRUE(animator->GetBool("Idle"));
 }

@@ -236,5 +236,35 @@ TEST_F(DefenceTest, RangedPlayerSoldiersShootDefendersFirst) {
     }
 }
 
+// A broken watch tower's living defender leaves the rosters alive and is recycled later; a unit
+// that was aiming at it, or at anything gone back to the pool, picks again.
+TEST_F(DefenceTest, UnitsDropATargetThatLeftTheRostersOrTheField) {
+    WatchTower* post = MakeWatchTower({0, 0, 10});
+    DefenseCharacter* guard = post->defenseSolider;
+    MeleeTroop* enemy = Soldier(TypePlayer::Player2, {3, 0, 6});
+    auto* o = scene().CreateGameObject("Archer");
+    o->AddComponent<TroopInfo>();
+    o->AddComponent<CharacterAnimation>();
+    auto* archer = o->AddComponent<RangedTroop>();
+    o->AddComponent<RVOAgentMovement>();
+    Info(archer).Range = 4;
+    Info(archer).priorityAttacks = {{TypePriorityAttack::Nearest, 1}};
+    Info(archer).SetTypeCharacter(TypePlayer::Player1);
+    archer->AddToList();
+    archer->OnStart();
+    ASSERT_EQ(archer->Target, guard);  // ranged soldiers go for defenders first
+
+    post->TakeDamage(1000);
+    ASSERT_FALSE(Info(guard).IsDie);
+    archer->Move();
+    EXPECT_EQ(archer->Target, enemy);
+
+    Frames(181);  // the watch tower and its defender back in the pool, parked near the origin
+    ASSERT_FALSE(guard->gameObject().activeInHierarchy());
+    archer->Target = guard;
+    archer->Move();
+    EXPECT_EQ(archer->Target, enemy);
+}
+
 }  // namespace
 }  // namespace sf::test

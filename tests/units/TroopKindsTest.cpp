@@ -31,7 +31,7 @@ protected:
         info->RangeAttack = range;
         info->SetTypeCharacter(side);
         o->transform().SetPosition(at);
-        info->OnStart(0, stats.hp, stats.attack, 0, 1, 4, 2, 0, false);
+        info->OnStart(0, RowOf({.hp = stats.hp, .attack = stats.attack, .range = 4}));
         o->GetComponent<Character>()->AddToList();
     }
     GameObject* WeaponPrefab() {
@@ -90,7 +90,7 @@ TEST_F(TroopKindsTest, APriestConvertsSoldiersOnlyAndTheyLeaveTheirOldMarch) {
     d->AddComponent<CharacterAnimation>();
     auto* defender = d->AddComponent<DefenseCharacter>();
     defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player1);
-    defender->CharacterInfo()->OnStart(1, 100, 5, 0, 1, 10, 0, 0, false);
+    defender->CharacterInfo()->OnStart(1, RowOf({.id = 1, .hp = 100, .attack = 5, .range = 10, .speedMove = 0}));
     defender->AddToList();
     const auto filed = manager->legion1.defenseTroops;
     priest->Target = defender;
@@ -128,6 +128,32 @@ TEST_F(TroopKindsTest, AWizardSummonsOnlyAtUnits) {
     wizard->Target = nullptr;
     wizard->Attack();
     EXPECT_EQ(manager->weapon.size(), 1u);
+}
+
+// Defenders never change sides: a priest neither picks one (the ranged shortcut, Nearest) nor
+// stays on one it was left aiming at; it takes a soldier instead.
+TEST_F(TroopKindsTest, APriestPassesTowerDefendersByForASoldier) {
+    auto* priest = Unit<Priest>(TypePlayer::Player1, {0, 0, 0}, Role::Priest);
+    Info(priest).priorityAttacks = {{TypePriorityAttack::Nearest, 1}};
+    GameObject* d = scene().CreateGameObject("Defender");
+    d->AddComponent<CharacterInfo>();
+    d->AddComponent<CharacterAnimation>();
+    auto* defender = d->AddComponent<DefenseCharacter>();
+    defender->CharacterInfo()->SetTypeCharacter(TypePlayer::Player2);
+    defender->CharacterInfo()->OnStart(1, RowOf({.id = 1, .hp = 100, .attack = 5, .range = 10, .speedMove = 0}));
+    d->transform().SetPosition({0, 0, 1});
+    defender->AddToList();
+    MeleeTroop* enemy = Soldier(TypePlayer::Player2, {0, 0, 5});
+
+    priest->OnStart();
+    EXPECT_EQ(priest->Target, enemy);
+
+    priest->Target = defender;
+    priest->Attack();
+    EXPECT_EQ(Info(defender).TypePlayer, TypePlayer::Player2);
+    EXPECT_EQ(priest->Target, nullptr);
+    priest->Move();
+    EXPECT_EQ(priest->Target, enemy);
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ struct Stats {
     float blastRadius = 0;
 };
 
+// A level row holding `stats`.
+inline DataCharacterUpgrade RowOf(const Stats& s) {
+    return {s.id, 1, s.hp, s.attack, s.armor, s.speedAttack, s.speedMove, s.range, s.blastRadius, 1};
+}
+
 // Idle and Run states driven by the "Run" flag, and a short strike clip that returns to Idle.
 inline std::shared_ptr<const AnimatorController> UnitAnimatorController() {
     auto c = std::make_shared<AnimatorController>();
@@ -59,6 +64,7 @@ protected:
         manager = holder->AddComponent<Manager>();
         GameController::instance = controller;
         Manager::instance = manager;
+        BattleLink::current = &manager->Link();  // the holder stays inactive, so no Awake links it
         stores = std::make_unique<SaveStores>(save.path(), "unit-test-key");
         controller->stores = stores.get();
         controller->scriptableDataLevelCampaign = &levels;
@@ -67,6 +73,7 @@ protected:
         EngineTest::TearDown();
         GameController::instance = nullptr;
         Manager::instance = nullptr;
+        BattleLink::current = nullptr;
     }
 
     // A melee soldier standing at `position`, started with `stats` outside the campaign rules.
@@ -102,8 +109,7 @@ protected:
         info->RangeAttack = rangeAttack;
         info->SetTypeCharacter(side);
         o->transform().SetPosition(position);
-        info->OnStart(stats.id, stats.hp, stats.attack, stats.armor, stats.speedAttack, stats.range,
-                      stats.speedMove, stats.blastRadius, false);
+        info->OnStart(stats.id, RowOf(stats));
         auto* unit = o->GetComponent<MeleeTroop>();
         unit->AddToList();
         return unit;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "UnitFixture.h"
 #include "platform/engine/ObjectPool.h"
@@ -119,49 +121,64 @@ TEST_F(WeaponTest, SingleTargetRulesByBattleKindAndOwner) {
     }
 }
 
-TEST_F(WeaponTest, AnArrowFliesOntoItsTargetUnderGravity) {
+// Each kind travels its own way and lands once on its target, within its own time: the arrow
+// flies under gravity (8.5 units at roughly 8 units per second along the ground), the falling
+// weapon drops from 15 units up in 0.75 s, the line weapon slides at its speed, the arrow rain
+// drops its arrows from above. Then the target has taken the owner's blow and the shot is back in
+// the pool and off the battle's list.
+TEST_F(WeaponTest, EachKindLandsOnItsTargetInItsOwnTime) {
     PhysicsWorld world(engine);
-    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, 0}, {.attack = 10});
-    MeleeTroop* target = Soldier(TypePlayer::Player2, {3, 0, 8}, {.hp = 100});
-    GameObject* prefab = scene().CreateTemplate("Arrow");
-    prefab->AddComponent<Rigidbody>()->isKinematic = true;
-    prefab->AddComponent<WeaponTarget>();
-    auto* arrow = ObjectPool::Instance()
-                      .Spawn(*prefab, {0, 1, 0}, Quaternion::identity())
-                      ->GetComponent<WeaponTarget>();
-    arrow->OnStart(target, owner, 10, 0);
-    const int frames = FramesUntil([&] { return Info(target).CurHp() < 100; }, 300);
-    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
-    // About the flight time of the launch: 8.5 units at roughly 8 units per second along the ground.
-    EXPECT_GT(frames, 40);
-    EXPECT_LT(frames, 90);
-    EXPECT_TRUE(manager->weapon.empty());
-}
-
-TEST_F(WeaponTest, AFallingWeaponDropsFromAboveAndLandsAfterThreeQuarters) {
-    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, -10}, {.attack = 10});
-    MeleeTroop* target = Soldier(TypePlayer::Player2, {2, 0, 6}, {.hp = 100});
-    auto* weapon = SpawnWeapon<FallWeapon>({0, 0, 0});
-    weapon->OnStart(target, owner, 10, 0);
-    EXPECT_TRUE(Vector3::Approximately(weapon->transform().position(), {2, 15, 4}));
-    Frames(44);
-    EXPECT_FLOAT_EQ(Info(target).CurHp(), 100);
-    Frames(2);
-    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
-    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(weapon->gameObject()));
-}
-
-TEST_F(WeaponTest, ALineWeaponSlidesOntoItsTarget) {
-    MeleeTroop* owner = Soldier(TypePlayer::Player1, {0, 0, 0}, {.attack = 10});
-    MeleeTroop* target = Soldier(TypePlayer::Player2, {4, 0, 0}, {.hp = 100});
-    auto* weapon = SpawnWeapon<LineWeapon>({0, 0, 0});
-    weapon->speed = 6;
-    weapon->OnStart(target, owner, 10, 0);
-    Frames(20);
-    EXPECT_FLOAT_EQ(Info(target).CurHp(), 100);
-    EXPECT_GT(weapon->transform().position().x, 1);
-    Frames(40);
-    EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+    struct Case {
+        const char* name;
+        Vector3 ownerAt, targetAt;
+        std::function<WeaponGeneral*()> make;
+        std::optional<Vector3> startsAt;  // where the shot is put when it starts, when it sets that itself
+        int earliest, latest;             // frames until it lands
+    };
+    auto arrow = [this] {
+        GameObject* prefab = scene().CreateTemplate("Arrow");
+        prefab->AddComponent<Rigidbody>()->isKinematic = true;
+        prefab->AddComponent<WeaponTarget>();
+        return ObjectPool::Instance().Spawn(*prefab, {0, 1, 0}, Quaternion::identity())->GetComponent<WeaponTarget>();
+    };
+    auto line = [this] {
+        auto* weapon = SpawnWeapon<LineWeapon>({0, 0, 0});
+        weapon->speed = 6;
+        return weapon;
+    };
+    auto rain = [this] {
+        GameObject* prefab = scene().CreateTemplate("Rain");
+        prefab->AddComponent<ContainerWeapon>()->prefabChild = scene().CreateTemplate("Arrow");
+        return ObjectPool::Instance().Spawn(*prefab)->GetComponent<ContainerWeapon>();
+    };
+    const Case cases[] = {
+        {"arrow", {0, 0, 0}, {3, 0, 8}, arrow, std::nullopt, 41, 89},
+        {"falling", {0, 0, -10}, {2, 0, 6}, [this] { return SpawnWeapon<FallWeapon>({0, 0, 0}); },
+         Vector3{2, 15, 4}, 45, 46},
+        {"line", {0, 0, 0}, {4, 0, 0}, line, std::nullopt, 21, 60},
+        {"arrow rain", {0, 0, -10}, {0, 0, 6}, rain, Vector3{0, 15, 1}, 30, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeleeTroop* owner = Soldier(TypePlayer::Player1, c.ownerAt, {.attack = 10});
+        MeleeTroop* target = Soldier(TypePlayer::Player2, c.targetAt, {.hp = 100});
+        WeaponGeneral* weapon = c.make();
+        weapon->OnStart(target, owner, 10, 0);
+        if (c.startsAt) {
+            EXPECT_TRUE(Vector3::Approximately(weapon->transform().position(), *c.startsAt));
+        }
+        EXPECT_EQ(manager->weapon, std::vector<GameObject*>{&weapon->gameObject()});
+        const int frames = FramesUntil([&] { return Info(target).CurHp() < 100; }, 300);
+        EXPECT_GE(frames, c.earliest);
+        EXPECT_LE(frames, c.latest);
+        Frames(2);
+        EXPECT_FLOAT_EQ(Info(target).CurHp(), 90);
+        EXPECT_FALSE(ObjectPool::Instance().IsSpawned(weapon->gameObject()));
+        EXPECT_TRUE(manager->weapon.empty());
+        // Out of the way of the next case's shot.
+        owner->RemoveFromList();
+        target->RemoveFromList();
+    }
 }
 
 TEST_F(WeaponTest, APooledArrowContainerReusesItsArrows) {

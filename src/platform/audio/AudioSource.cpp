@@ -22,14 +22,6 @@ double SafeLength(float length) {
 
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf(other),
-      clip(other.clip),
-      loop(other.loop),
-      output(other.output),
-      volume_(other.volume_),
-      mute_(other.mute_) {}
-
 void AudioSource::SetVolume(float value) {
     const float clamped = Clamp01(value);
     if (clamped == volume_) return;
@@ -46,36 +38,36 @@ void AudioSource::SetMute(bool value) {
 void AudioSource::Play() {
     if (!clip || !CanPlay("Play")) return;
     AudioBackend& backend = AudioBackend::Current();
-    if (main_ && !main_->Ended(Now()) && main_->id) backend.Stop(main_->id);
+    if (playing_.value.main && !playing_.value.main->Ended(Now()) && playing_.value.main->id) backend.Stop(playing_.value.main->id);
     const AudioVoice id = backend.Play(*clip, loop, FinalVolume(1), output);
-    main_ = NewVoice(id, *clip, loop, 1);
+    playing_.value.main = NewVoice(id, *clip, loop, 1);
 }
 
 void AudioSource::Stop() {
     Prune();
     AudioBackend& backend = AudioBackend::Current();
-    if (main_ && main_->id) backend.Stop(main_->id);
-    for (const Voice& voice : oneShots_) {
+    if (playing_.value.main && playing_.value.main->id) backend.Stop(playing_.value.main->id);
+    for (const Voice& voice : playing_.value.oneShots) {
         if (voice.id) backend.Stop(voice.id);
     }
-    main_.reset();
-    oneShots_.clear();
+    playing_.value.main.reset();
+    playing_.value.oneShots.clear();
 }
 
 void AudioSource::Pause() {
     Prune();
-    if (!main_ && oneShots_.empty()) return;
+    if (!playing_.value.main && playing_.value.oneShots.empty()) return;
     const double now = Now();
-    if (main_) PauseVoice(*main_, now);
-    for (Voice& voice : oneShots_) PauseVoice(voice, now);
+    if (playing_.value.main) PauseVoice(*playing_.value.main, now);
+    for (Voice& voice : playing_.value.oneShots) PauseVoice(voice, now);
 }
 
 void AudioSource::UnPause() {
     Prune();
-    if (!main_ && oneShots_.empty()) return;
+    if (!playing_.value.main && playing_.value.oneShots.empty()) return;
     const double now = Now();
-    if (main_) ResumeVoice(*main_, now);
-    for (Voice& voice : oneShots_) ResumeVoice(voice, now);
+    if (playing_.value.main) ResumeVoice(*playing_.value.main, now);
+    for (Voice& voice : playing_.value.oneShots) ResumeVoice(voice, now);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
@@ -83,29 +75,29 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     Prune();
     const float scale = volumeScale > 0 ? volumeScale : 0.f;
     const AudioVoice id = AudioBackend::Current().PlayOneShot(oneShot, FinalVolume(scale));
-    oneShots_.push_back(NewVoice(id, oneShot, false, scale));
+    playing_.value.oneShots.push_back(NewVoice(id, oneShot, false, scale));
 }
 
 bool AudioSource::isPlaying() const {
-    if (!main_ && oneShots_.empty()) return false;
+    if (!playing_.value.main && playing_.value.oneShots.empty()) return false;
     const double now = Now();
     auto sounding = [now](const Voice& voice) { return !voice.paused && !voice.Ended(now); };
-    return (main_ && sounding(*main_)) || std::any_of(oneShots_.begin(), oneShots_.end(), sounding);
+    return (playing_.value.main && sounding(*playing_.value.main)) || std::any_of(playing_.value.oneShots.begin(), playing_.value.oneShots.end(), sounding);
 }
 
 bool AudioSource::isPaused() const {
-    if (!main_ && oneShots_.empty()) return false;
+    if (!playing_.value.main && playing_.value.oneShots.empty()) return false;
     const double now = Now();
     auto held = [now](const Voice& voice) { return voice.paused && !voice.Ended(now); };
-    return (main_ && held(*main_)) || std::any_of(oneShots_.begin(), oneShots_.end(), held);
+    return (playing_.value.main && held(*playing_.value.main)) || std::any_of(playing_.value.oneShots.begin(), playing_.value.oneShots.end(), held);
 }
 
 float AudioSource::time() const {
-    if (!main_) return 0;
+    if (!playing_.value.main) return 0;
     const double now = Now();
-    if (main_->Ended(now)) return 0;
-    const double position = main_->Position(now);
-    if (main_->loop) return main_->length > 0 ? static_cast<float>(std::fmod(position, main_->length)) : 0.f;
+    if (playing_.value.main->Ended(now)) return 0;
+    const double position = playing_.value.main->Position(now);
+    if (playing_.value.main->loop) return playing_.value.main->length > 0 ? static_cast<float>(std::fmod(position, playing_.value.main->length)) : 0.f;
     return static_cast<float>(position);
 }
 
@@ -138,17 +130,17 @@ float AudioSource::FinalVolume(float scale) const {
 void AudioSource::PushVolumes() {
     Prune();
     AudioBackend& backend = AudioBackend::Current();
-    if (main_ && main_->id) backend.SetVolume(main_->id, FinalVolume(main_->scale));
-    for (const Voice& voice : oneShots_) {
+    if (playing_.value.main && playing_.value.main->id) backend.SetVolume(playing_.value.main->id, FinalVolume(playing_.value.main->scale));
+    for (const Voice& voice : playing_.value.oneShots) {
         if (voice.id) backend.SetVolume(voice.id, FinalVolume(voice.scale));
     }
 }
 
 void AudioSource::Prune() {
-    if (!main_ && oneShots_.empty()) return;
+    if (!playing_.value.main && playing_.value.oneShots.empty()) return;
     const double now = Now();
-    if (main_ && main_->Ended(now)) main_.reset();
-    std::erase_if(oneShots_, [now](const Voice& voice) { return voice.Ended(now); });
+    if (playing_.value.main && playing_.value.main->Ended(now)) playing_.value.main.reset();
+    std::erase_if(playing_.value.oneShots, [now](const Voice& voice) { return voice.Ended(now); });
 }
 
 void AudioSource::PauseVoice(Voice& voice, double now) {

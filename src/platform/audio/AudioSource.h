@@ -6,6 +6,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 
 namespace sf {
 
@@ -16,7 +17,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 public:
     AudioSource() = default;
     // Copies the settings only: a copy starts silent.
-    AudioSource(const AudioSource& other);
+    AudioSource(const AudioSource& other) = default;
 
     // Read by Play: the clip it starts and whether that repeats. Changing them leaves what sounds alone.
     std::optional<AudioClip> clip;
@@ -78,8 +79,12 @@ private:
 
     float volume_ = 1;
     bool mute_ = false;
-    std::optional<Voice> main_;
-    std::vector<Voice> oneShots_;
+    // A copy (the pool, Instantiate) plays nothing of what its original was playing.
+    struct Playing {
+        std::optional<Voice> main;
+        std::vector<Voice> oneShots;
+    };
+    FreshOnCopy<Playing> playing_;
 };
 
 }  // namespace sf

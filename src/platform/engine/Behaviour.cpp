@@ -20,17 +20,14 @@ std::string Describe(const GameObject* object, std::string_view name) {
 
 }  // namespace
 
-Behaviour::Behaviour(const Behaviour& other)
-    : Component(other), enabled_(other.enabled_), methods_(other.methods_) {}
-
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     // Before Awake the flag is all there is: the object's activation reads it.
-    if (!awoken_ || !gameObject_ || !gameObject_->activeInHierarchy()) return;
-    if (enabled && !activeEnabled_) {
+    if (!life_.value.awoken || !gameObject_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled && !life_.value.activeEnabled) {
         BecomeActiveEnabled();
-    } else if (!enabled && activeEnabled_) {
+    } else if (!enabled && life_.value.activeEnabled) {
         StopBeingActiveEnabled();
     }
 }
@@ -42,37 +39,37 @@ bool Behaviour::isActiveAndEnabled() const {
 // --- Lifecycle ---
 
 void Behaviour::OnObjectActivated() {
-    if (!awoken_) {
-        awoken_ = true;
+    if (!life_.value.awoken) {
+        life_.value.awoken = true;
         Awake();
     }
     // Awake may have disabled us or deactivated the object again.
-    if (enabled_ && !activeEnabled_ && gameObject_->activeInHierarchy()) BecomeActiveEnabled();
+    if (enabled_ && !life_.value.activeEnabled && gameObject_->activeInHierarchy()) BecomeActiveEnabled();
 }
 
 void Behaviour::OnObjectDeactivated() {
-    if (activeEnabled_) StopBeingActiveEnabled();
+    if (life_.value.activeEnabled) StopBeingActiveEnabled();
     StopAllCoroutines();
 }
 
 void Behaviour::OnObjectDestroyed() {
-    if (destroyed_) return;
-    destroyed_ = true;
-    if (activeEnabled_) StopBeingActiveEnabled();
-    if (awoken_) OnDestroy();
+    if (life_.value.destroyed) return;
+    life_.value.destroyed = true;
+    if (life_.value.activeEnabled) StopBeingActiveEnabled();
+    if (life_.value.awoken) OnDestroy();
     StopAllCoroutines();
     CancelInvoke();
     Engine::Current().behaviours().Forget(*this);
 }
 
 void Behaviour::BecomeActiveEnabled() {
-    activeEnabled_ = true;
+    life_.value.activeEnabled = true;
     Engine::Current().behaviours().Enable(*this);
     OnEnable();
 }
 
 void Behaviour::StopBeingActiveEnabled() {
-    activeEnabled_ = false;
+    life_.value.activeEnabled = false;
     Engine::Current().behaviours().Disable(*this);
     OnDisable();
 }
@@ -101,7 +98,7 @@ void Behaviour::StopCoroutine(CoroutineHandle& handle) {
 }
 
 void Behaviour::StopAllCoroutines() {
-    if (!routines_.empty()) Engine::Current().coroutines().StopAll(*this);
+    if (!life_.value.routines.empty()) Engine::Current().coroutines().StopAll(*this);
 }
 
 bool Behaviour::IsRunning(CoroutineHandle handle) const {
@@ -150,21 +147,21 @@ void Behaviour::InvokeRepeating(std::string_view name, float time, float repeatR
 }
 
 void Behaviour::CancelInvoke() {
-    if (!invokes_.empty()) Engine::Current().invokes().Cancel(*this, -1);
+    if (!life_.value.invokes.empty()) Engine::Current().invokes().Cancel(*this, -1);
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
     const int method = FindMethod(name);
-    if (method >= 0 && !invokes_.empty()) Engine::Current().invokes().Cancel(*this, method);
+    if (method >= 0 && !life_.value.invokes.empty()) Engine::Current().invokes().Cancel(*this, method);
 }
 
 bool Behaviour::IsInvoking(std::string_view name) const {
     const int method = FindMethod(name);
-    return method >= 0 && !invokes_.empty() && Engine::Current().invokes().IsPending(*this, method);
+    return method >= 0 && !life_.value.invokes.empty() && Engine::Current().invokes().IsPending(*this, method);
 }
 
 bool Behaviour::IsInvoking() const {
-    return !invokes_.empty();
+    return !life_.value.invokes.empty();
 }
 
 }  // namespace sf

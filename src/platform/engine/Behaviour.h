@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/engine/GameObject.h"
 
 namespace sf {
@@ -73,7 +74,7 @@ public:
 protected:
     Behaviour() = default;
     // A copy keeps the enabled flag and the registered methods; no runtime state.
-    Behaviour(const Behaviour& other);
+    Behaviour(const Behaviour& other) = default;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -119,20 +120,25 @@ private:
     void BecomeActiveEnabled();
     void StopBeingActiveEnabled();
 
+    // Copied: the enabled flag and the methods callable by name.
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool activeEnabled_ = false;  // OnEnable delivered and not yet matched by OnDisable
-    bool startQueued_ = false;
-    bool destroyed_ = false;
-    unsigned listedIn_ = 0;        // callback lists this behaviour sits in
-    unsigned callbackMask_ = 0;    // captured at first enable
-    int order_ = 0;                // ExecutionOrder() captured at first enable
-    std::uint64_t enableSeq_ = 0;  // 0 until first enabled
-
     std::vector<NamedMethod> methods_;
-    std::vector<CoroutineHandle> routines_;  // running routines started by this behaviour
-    std::vector<std::uint32_t> invokes_;     // pending delayed-call slots
+
+    // Where the behaviour is in its life; a copy starts at the beginning of its own.
+    struct Life {
+        bool awoken = false;
+        bool started = false;
+        bool activeEnabled = false;  // OnEnable delivered and not yet matched by OnDisable
+        bool startQueued = false;
+        bool destroyed = false;
+        unsigned listedIn = 0;        // callback lists this behaviour sits in
+        unsigned callbackMask = 0;    // captured at first enable
+        int order = 0;                // ExecutionOrder() captured at first enable
+        std::uint64_t enableSeq = 0;  // 0 until first enabled
+        std::vector<CoroutineHandle> routines;  // running routines started by this behaviour
+        std::vector<std::uint32_t> invokes;     // pending delayed-call slots
+    };
+    FreshOnCopy<Life> life_;
 };
 
 }  // namespace sf

@@ -8,7 +8,7 @@ namespace sf {
 
 namespace {
 
-constexpr unsigned kListed = 8;  // in Behaviour::listedIn_, next to the callback bits
+constexpr unsigned kListed = 8;  // in Behaviour's listedIn, next to the callback bits
 
 struct KeyLess {
     template <class E>
@@ -20,7 +20,7 @@ struct KeyLess {
 }  // namespace
 
 void BehaviourRegistry::CallbackList::Add(Behaviour& b) {
-    added.push_back(Entry{b.order_, b.enableSeq_, &b});
+    added.push_back(Entry{b.life_.value.order, b.life_.value.enableSeq, &b});
 }
 
 void BehaviourRegistry::CallbackList::Remove(Behaviour& b) {
@@ -30,9 +30,9 @@ void BehaviourRegistry::CallbackList::Remove(Behaviour& b) {
         added.erase(pending);
         return;
     }
-    const Entry key{b.order_, b.enableSeq_, nullptr};
+    const Entry key{b.life_.value.order, b.life_.value.enableSeq, nullptr};
     auto it = std::lower_bound(entries.begin(), entries.end(), key, KeyLess{});
-    if (it != entries.end() && it->sequence == b.enableSeq_ && it->behaviour == &b) {
+    if (it != entries.end() && it->sequence == b.life_.value.enableSeq && it->behaviour == &b) {
         it->behaviour = nullptr;
         holes = true;
     }
@@ -52,15 +52,15 @@ void BehaviourRegistry::CallbackList::Fold() {
 }
 
 void BehaviourRegistry::Enable(Behaviour& b) {
-    if (b.enableSeq_ == 0) {
-        b.enableSeq_ = nextSequence_++;
-        b.order_ = b.ExecutionOrder();
-        b.callbackMask_ = b.CallbackMask();
+    if (b.life_.value.enableSeq == 0) {
+        b.life_.value.enableSeq = nextSequence_++;
+        b.life_.value.order = b.ExecutionOrder();
+        b.life_.value.callbackMask = b.CallbackMask();
     }
-    if (b.started_) {
+    if (b.life_.value.started) {
         AddToLists(b);
-    } else if (!b.startQueued_) {
-        b.startQueued_ = true;
+    } else if (!b.life_.value.startQueued) {
+        b.life_.value.startQueued = true;
         starts_.push_back(&b);
     }
 }
@@ -71,29 +71,29 @@ void BehaviourRegistry::Disable(Behaviour& b) {
 
 void BehaviourRegistry::Forget(Behaviour& b) {
     RemoveFromLists(b);
-    if (b.startQueued_) {
+    if (b.life_.value.startQueued) {
         std::replace(starts_.begin(), starts_.end(), &b, static_cast<Behaviour*>(nullptr));
         std::replace(startsScratch_.begin(), startsScratch_.end(), &b, static_cast<Behaviour*>(nullptr));
-        b.startQueued_ = false;
+        b.life_.value.startQueued = false;
     }
 }
 
 void BehaviourRegistry::AddToLists(Behaviour& b) {
-    if (b.listedIn_ & kListed) return;
-    const unsigned mask = b.callbackMask_;
+    if (b.life_.value.listedIn & kListed) return;
+    const unsigned mask = b.life_.value.callbackMask;
     if (mask & Behaviour::kFixedUpdate) fixedUpdate_.Add(b);
     if (mask & Behaviour::kUpdate) update_.Add(b);
     if (mask & Behaviour::kLateUpdate) lateUpdate_.Add(b);
-    b.listedIn_ = mask | kListed;
+    b.life_.value.listedIn = mask | kListed;
 }
 
 void BehaviourRegistry::RemoveFromLists(Behaviour& b) {
-    const unsigned listed = b.listedIn_;
+    const unsigned listed = b.life_.value.listedIn;
     if (!(listed & kListed)) return;
     if (listed & Behaviour::kFixedUpdate) fixedUpdate_.Remove(b);
     if (listed & Behaviour::kUpdate) update_.Remove(b);
     if (listed & Behaviour::kLateUpdate) lateUpdate_.Remove(b);
-    b.listedIn_ = 0;
+    b.life_.value.listedIn = 0;
 }
 
 void BehaviourRegistry::RunStarts() {
@@ -104,11 +104,11 @@ void BehaviourRegistry::RunStarts() {
         for (std::size_t i = 0; i < startsScratch_.size(); ++i) {
             Behaviour* b = startsScratch_[i];
             if (!b) continue;
-            b->startQueued_ = false;
-            if (!b->activeEnabled_ || b->started_) continue;  // disabled meanwhile: queued again on enable
-            b->started_ = true;
+            b->life_.value.startQueued = false;
+            if (!b->life_.value.activeEnabled || b->life_.value.started) continue;  // disabled meanwhile: queued again on enable
+            b->life_.value.started = true;
             b->Start();
-            if (b->activeEnabled_) AddToLists(*b);
+            if (b->life_.value.activeEnabled) AddToLists(*b);
         }
         startsScratch_.clear();
     }

@@ -66,7 +66,7 @@ CoroutineHandle CoroutineScheduler::Start(Behaviour* owner, Coroutine routine) {
     t.stopRequested = false;
     t.waiting = true;
     CoroutineHandle handle = MakeHandle(slot, t.generation);
-    if (owner) owner->routines_.push_back(handle);
+    if (owner) owner->life_.value.routines.push_back(handle);
     Resume(Ref{slot, t.generation});
     return handle;
 }
@@ -84,7 +84,7 @@ void CoroutineScheduler::Stop(CoroutineHandle handle) {
 }
 
 void CoroutineScheduler::StopAll(Behaviour& owner) {
-    auto& list = owner.routines_;
+    auto& list = owner.life_.value.routines;
     for (std::size_t i = list.size(); i-- > 0;) {
         if (i < list.size()) Stop(list[i]);
     }
@@ -144,7 +144,7 @@ void CoroutineScheduler::Finish(std::uint32_t slot) {
     if (t.generation == 0) t.generation = 1;
     free_.push_back(slot);
     if (owner) {
-        auto& list = owner->routines_;
+        auto& list = owner->life_.value.routines;
         auto it = std::find(list.begin(), list.end(), handle);
         if (it != list.end()) list.erase(it);
     }

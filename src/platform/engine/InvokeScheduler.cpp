@@ -33,12 +33,12 @@ void InvokeScheduler::Schedule(Behaviour& owner, int method, double delay, doubl
     s.method = method;
     s.rate = rate;
     s.live = true;
-    owner.invokes_.push_back(slot);
+    owner.life_.value.invokes.push_back(slot);
     Push(clock_.time + std::max(0.0, delay), slot);
 }
 
 void InvokeScheduler::Cancel(Behaviour& owner, int method) {
-    auto& list = owner.invokes_;
+    auto& list = owner.life_.value.invokes;
     auto keep = std::remove_if(list.begin(), list.end(), [&](std::uint32_t slot) {
         if (method >= 0 && slots_[slot].method != method) return false;
         Release(slot);
@@ -55,8 +55,8 @@ void InvokeScheduler::Cancel(Behaviour& owner, int method) {
 }
 
 bool InvokeScheduler::IsPending(const Behaviour& owner, int method) const {
-    if (method < 0) return !owner.invokes_.empty();
-    return std::any_of(owner.invokes_.begin(), owner.invokes_.end(),
+    if (method < 0) return !owner.life_.value.invokes.empty();
+    return std::any_of(owner.life_.value.invokes.begin(), owner.life_.value.invokes.end(),
                        [&](std::uint32_t slot) { return slots_[slot].method == method; });
 }
 
@@ -75,7 +75,7 @@ void InvokeScheduler::RunDue() {
         const int method = slots_[e.slot].method;
         const double rate = slots_[e.slot].rate;
         if (rate <= 0) {
-            auto& list = owner->invokes_;
+            auto& list = owner->life_.value.invokes;
             list.erase(std::find(list.begin(), list.end(), e.slot));
             Release(e.slot);
         }

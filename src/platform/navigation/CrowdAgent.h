@@ -5,7 +5,7 @@
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "platform/navigation/FreshOnCopy.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/navigation/MovementPlane.h"
 
 namespace sf {

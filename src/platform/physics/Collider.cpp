@@ -17,9 +17,6 @@ Vector3 Abs(Vector3 v) {
 }  // namespace
 
 // A copy starts unregistered; it registers when it comes to life.
-Collider::Collider(const Collider& other)
-    : Behaviour(other), isTrigger(other.isTrigger), bounciness(other.bounciness), friction(other.friction) {}
-
 Collider::~Collider() {
     PhysicsRegistry::Remove(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/physics/WorldShape.h"
 
 namespace sf {
@@ -29,7 +30,7 @@ public:
 
 protected:
     Collider() = default;
-    Collider(const Collider& other);
+    Collider(const Collider& other) = default;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -38,9 +39,13 @@ protected:
 private:
     friend class PhysicsRegistry;
     friend struct ColliderFiling;
-    int registryIndex_ = -1;  // slot among the registered colliders, -1 when not registered
-    int filedLayer_ = -1;     // the layer list it is filed in, -1 for none (out-of-range layer)
-    int layerSlot_ = -1;      // slot in that list
+    // Where the registry filed it; a copy starts unregistered, whatever its original was.
+    struct Filing {
+        int registryIndex = -1;  // slot among the registered colliders, -1 when not registered
+        int filedLayer = -1;     // the layer list it is filed in, -1 for none (out-of-range layer)
+        int layerSlot = -1;      // slot in that list
+    };
+    FreshOnCopy<Filing> filing_;
 };
 
 // A box of `size` around `center`, both in the object's local space.

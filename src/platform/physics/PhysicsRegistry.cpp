@@ -39,32 +39,32 @@ void AddTo(std::vector<T*>& list, T& item, int& index) {
 
 }  // namespace
 
-// Layer lists hold Collider::filedLayer_ / layerSlot_, which only this class may touch.
+// Layer lists hold a Collider's filedLayer / layerSlot, which only this class may touch.
 struct ColliderFiling {
     static void File(Collider& c) {
         int layer = c.gameObject().layer;
         if (layer < 0 || layer >= LayerMask::kLayerCount) return;
         auto& list = Files().lists[static_cast<std::size_t>(layer)];
-        c.filedLayer_ = layer;
-        c.layerSlot_ = static_cast<int>(list.size());
+        c.filing_.value.filedLayer = layer;
+        c.filing_.value.layerSlot = static_cast<int>(list.size());
         list.push_back(&c);
     }
     static void Unfile(Collider& c) {
-        if (c.filedLayer_ < 0) return;
-        auto& list = Files().lists[static_cast<std::size_t>(c.filedLayer_)];
-        auto slot = static_cast<std::size_t>(c.layerSlot_);
+        if (c.filing_.value.filedLayer < 0) return;
+        auto& list = Files().lists[static_cast<std::size_t>(c.filing_.value.filedLayer)];
+        auto slot = static_cast<std::size_t>(c.filing_.value.layerSlot);
         list[slot] = list.back();
-        list[slot]->layerSlot_ = c.layerSlot_;
+        list[slot]->filing_.value.layerSlot = c.filing_.value.layerSlot;
         list.pop_back();
-        c.filedLayer_ = -1;
-        c.layerSlot_ = -1;
+        c.filing_.value.filedLayer = -1;
+        c.filing_.value.layerSlot = -1;
     }
     static void RefileChanged() {
         LayerFiles& files = Files();
         if (files.seenChanges == ObjectLayer::changes()) return;
         files.seenChanges = ObjectLayer::changes();
         for (Collider* c : ColliderList()) {
-            if (c->filedLayer_ == c->gameObject().layer) continue;
+            if (c->filing_.value.filedLayer == c->gameObject().layer) continue;
             Unfile(*c);
             File(*c);
         }
@@ -72,19 +72,19 @@ struct ColliderFiling {
 };
 
 void PhysicsRegistry::Add(Collider& c) {
-    if (c.registryIndex_ >= 0) return;
-    AddTo(ColliderList(), c, c.registryIndex_);
+    if (c.filing_.value.registryIndex >= 0) return;
+    AddTo(ColliderList(), c, c.filing_.value.registryIndex);
     ColliderFiling::File(c);
 }
 void PhysicsRegistry::Remove(Collider& c) {
     auto& list = ColliderList();
-    if (c.registryIndex_ < 0) return;
+    if (c.filing_.value.registryIndex < 0) return;
     ColliderFiling::Unfile(c);
-    auto slot = static_cast<std::size_t>(c.registryIndex_);
+    auto slot = static_cast<std::size_t>(c.filing_.value.registryIndex);
     list[slot] = list.back();
-    list[slot]->registryIndex_ = c.registryIndex_;
+    list[slot]->filing_.value.registryIndex = c.filing_.value.registryIndex;
     list.pop_back();
-    c.registryIndex_ = -1;
+    c.filing_.value.registryIndex = -1;
 }
 void PhysicsRegistry::Add(Rigidbody& b) {
     AddTo(BodyList(), b, b.registryIndex_);

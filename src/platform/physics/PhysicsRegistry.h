@@ -25,7 +25,7 @@ public:
     // object's layer changed since the last call. Queries walk only the layers of their mask.
     static const std::vector<Collider*>& OnLayer(int layer);
     // Slot of the collider in colliders(): ties between hits go to the earlier one.
-    static int OrderOf(const Collider& c) { return c.registryIndex_; }
+    static int OrderOf(const Collider& c) { return c.filing_.value.registryIndex; }
     static const std::vector<Rigidbody*>& bodies();
 };
 

@@ -11,38 +11,19 @@
 
 namespace sf {
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : ComponentOf<ParticleSystem>(other),
-      duration(other.duration),
-      loop(other.loop),
-      playOnAwake(other.playOnAwake),
-      burst(other.burst),
-      rate(other.rate),
-      startLifetime(other.startLifetime),
-      startSpeed(other.startSpeed),
-      spread(other.spread),
-      startSize(other.startSize),
-      endSize(other.endSize),
-      startColor(other.startColor),
-      endColor(other.endColor),
-      gravity(other.gravity),
-      shapeRadius(other.shapeRadius),
-      worldSpace(other.worldSpace),
-      maxParticles(other.maxParticles) {}
-
 void ParticleSystem::Play() {
-    emitting_ = true;
-    elapsed_ = 0;
-    emitDebt_ = 0;
+    state_.value.emitting = true;
+    state_.value.elapsed = 0;
+    state_.value.emitDebt = 0;
     Emit(burst);
 }
 
 void ParticleSystem::Stop() {
-    emitting_ = false;
+    state_.value.emitting = false;
 }
 
 void ParticleSystem::Clear() {
-    particles_.clear();
+    state_.value.particles.clear();
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {
@@ -62,12 +43,12 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     RenderWorld::Remove(RenderWorld::particles(), this);
-    emitting_ = false;
-    particles_.clear();
+    state_.value.emitting = false;
+    state_.value.particles.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+    count = std::min(count, maxParticles - static_cast<int>(state_.value.particles.size()));
     if (count <= 0) return;
     RandomSource& random = Random::Source();
     Vector3 origin = worldSpace ? transform().position() : Vector3::zero();
@@ -79,34 +60,34 @@ void ParticleSystem::Emit(int count) {
         direction = direction.sqrMagnitude() < 1e-8f ? Vector3::up() : direction.normalized();
         p.velocity = direction * startSpeed;
         p.lifetime = startLifetime;
-        particles_.push_back(p);
+        state_.value.particles.push_back(p);
     }
 }
 
 void ParticleSystem::Update() {
     float dt = Time::deltaTime();
     if (dt <= 0) return;  // a paused game keeps its sparks where they are
-    for (Particle& p : particles_) {
+    for (Particle& p : state_.value.particles) {
         p.age += dt;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!emitting_) return;
-    elapsed_ += dt;
-    float emitFor = std::min(elapsed_, duration) - std::min(elapsed_ - dt, duration);
+    std::erase_if(state_.value.particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!state_.value.emitting) return;
+    state_.value.elapsed += dt;
+    float emitFor = std::min(state_.value.elapsed, duration) - std::min(state_.value.elapsed - dt, duration);
     if (rate > 0 && emitFor > 0) {
-        emitDebt_ += rate * emitFor;
-        int whole = static_cast<int>(emitDebt_);
-        emitDebt_ -= static_cast<float>(whole);
+        state_.value.emitDebt += rate * emitFor;
+        int whole = static_cast<int>(state_.value.emitDebt);
+        state_.value.emitDebt -= static_cast<float>(whole);
         Emit(whole);
     }
-    if (elapsed_ >= duration) {
+    if (state_.value.elapsed >= duration) {
         if (loop && duration > 0) {
-            elapsed_ = std::fmod(elapsed_, duration);
+            state_.value.elapsed = std::fmod(state_.value.elapsed, duration);
             Emit(burst);
         } else {
-            emitting_ = false;
+            state_.value.emitting = false;
         }
     }
 }

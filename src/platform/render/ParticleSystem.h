@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
@@ -36,7 +37,7 @@ public:
     void Stop();
     // Removes every living particle.
     void Clear();
-    bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    bool isPlaying() const { return state_.value.emitting || !state_.value.particles.empty(); }
 
     struct Particle {
         Vector3 position;
@@ -44,13 +45,13 @@ public:
         float age = 0;
         float lifetime = 1;
     };
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const { return state_.value.particles; }
     // Size and colour of a particle now.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
 
     ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem& other);  // settings only
+    ParticleSystem(const ParticleSystem& other) = default;  // settings only
 
 protected:
     void OnEnable() override;
@@ -60,10 +61,14 @@ protected:
 private:
     void Emit(int count);
 
-    std::vector<Particle> particles_;
-    bool emitting_ = false;
-    float elapsed_ = 0;     // in the current round
-    float emitDebt_ = 0;    // fractional particles owed by `rate`
+    // What a copy (the pool, Instantiate) does not inherit: it starts with no particles, idle.
+    struct State {
+        std::vector<Particle> particles;
+        bool emitting = false;
+        float elapsed = 0;   // in the current round
+        float emitDebt = 0;  // fractional particles owed by `rate`
+    };
+    FreshOnCopy<State> state_;
 };
 
 }  // namespace sf

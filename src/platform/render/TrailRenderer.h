@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
@@ -27,10 +28,10 @@ public:
         Vector3 position;
         float born = 0;  // game time
     };
-    const std::deque<Point>& points() const { return points_; }
+    const std::deque<Point>& points() const { return points_.value; }
 
     TrailRenderer() = default;
-    TrailRenderer(const TrailRenderer& other);  // settings only
+    TrailRenderer(const TrailRenderer& other) = default;  // settings only
 
 protected:
     void OnEnable() override;
@@ -38,7 +39,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    std::deque<Point> points_;
+    FreshOnCopy<std::deque<Point>> points_;  // a copy starts without a streak
 };
 
 }  // namespace sf

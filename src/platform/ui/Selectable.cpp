@@ -9,42 +9,35 @@
 
 namespace sf {
 
-Selectable::Selectable(const Selectable& other)
-    : Behaviour(other),
-      interactable(other.interactable),
-      transition(other.transition),
-      colors(other.colors),
-      targetGraphic(other.targetGraphic) {}
-
 bool Selectable::IsInteractable() const {
     return interactable && CanvasGroup::EffectOn(gameObject()).interactable;
 }
 
 Selectable::State Selectable::currentState() const {
     if (!IsInteractable()) return State::Disabled;
-    if (pointerDown_ > 0) return State::Pressed;
-    if (hovered_) return State::Highlighted;
+    if (press_.value.pointerDown > 0) return State::Pressed;
+    if (press_.value.hovered) return State::Highlighted;
     return State::Normal;
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
     if (!IsInteractable()) return;
-    ++pointerDown_;
+    ++press_.value.pointerDown;
     ApplyTransition();
 }
 
 void Selectable::OnPointerUp(PointerEventData&) {
-    pointerDown_ = std::max(0, pointerDown_ - 1);
+    press_.value.pointerDown = std::max(0, press_.value.pointerDown - 1);
     ApplyTransition();
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {
-    hovered_ = true;
+    press_.value.hovered = true;
     ApplyTransition();
 }
 
 void Selectable::OnPointerExit(PointerEventData&) {
-    hovered_ = false;
+    press_.value.hovered = false;
     ApplyTransition();
 }
 
@@ -61,8 +54,8 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-    pointerDown_ = 0;
-    hovered_ = false;
+    press_.value.pointerDown = 0;
+    press_.value.hovered = false;
     if (targetGraphic && transition == Transition::ColorTint) targetGraphic->tint = Color::white();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/math/Color.h"
 #include "platform/ui/PointerHandlers.h"
 
@@ -36,7 +37,7 @@ public:
 
     bool IsInteractable() const;
     State currentState() const;
-    bool isPointerDown() const { return pointerDown_ > 0; }
+    bool isPointerDown() const { return press_.value.pointerDown > 0; }
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
@@ -47,7 +48,7 @@ public:
 
 protected:
     Selectable() = default;
-    Selectable(const Selectable& other);
+    Selectable(const Selectable& other) = default;
 
     void Awake() override;
     void OnEnable() override;
@@ -57,8 +58,12 @@ protected:
     void ApplyTransition();
 
 private:
-    int pointerDown_ = 0;  // fingers pressing it
-    bool hovered_ = false;
+    // A copy is neither pressed nor hovered, whatever its original was.
+    struct Press {
+        int pointerDown = 0;  // fingers pressing it
+        bool hovered = false;
+    };
+    FreshOnCopy<Press> press_;
 };
 
 }  // namespace sf

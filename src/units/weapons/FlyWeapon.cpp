@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "units/BattleLink.h"
 #include "units/Character.h"
 
 namespace sf {
@@ -19,7 +19,7 @@ constexpr float kLift = 0.5235988f;        // 30 degrees
 constexpr float kTowerLift = 0.61086524f;  // 35 degrees: higher shots clear the tower
 
 bool TowerBattle() {
-    return Manager::instance != nullptr && Manager::instance->tower != nullptr;
+    return BattleLink::Tower() != nullptr;
 }
 
 }  // namespace

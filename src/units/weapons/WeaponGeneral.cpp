@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "battle/Legion.h"
-#include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/render/MeshRenderer.h"
 #include "presentation/SoundAndAudioManager.h"
+#include "units/BattleLink.h"
 #include "units/Character.h"
 #include "units/DamageRule.h"
 #include "units/Tower.h"
@@ -47,41 +47,34 @@ void WeaponGeneral::RemapReferences(const CloneMap& map) {
 }
 
 void WeaponGeneral::Register() {
-    Manager* manager = Manager::instance;
-    if (manager == nullptr) return;
-    if (std::find(manager->weapon.begin(), manager->weapon.end(), &gameObject()) == manager->weapon.end()) {
-        manager->weapon.push_back(&gameObject());
-    }
+    BattleLink::Tell(&BattleLink::shotLaunched, gameObject());
 }
 
 void WeaponGeneral::HurtUnit(Character& unit, bool withBonus) {
-    const sf::CharacterInfo& from = *owner->CharacterInfo();
-    const float factor = DamageRule::CounterFactor(from.ID(), unit.CharacterInfo()->ID());
-    const float bonus = withBonus ? DamageRule::TimedBonusFactor(from.TypePlayer) : 1.0f;
-    unit.TakeDamage(attack * factor * bonus);
+    unit.TakeDamage(DamageRule::Blow(*owner->CharacterInfo(), attack, *unit.CharacterInfo(), withBonus));
 }
 
 void WeaponGeneral::DealtDamage() {
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance; sound && !hitVfx.name.empty()) {
         sound->PlayAudioEffect(hitVfx);
     }
-    Manager* manager = Manager::instance;
     const sf::CharacterInfo* from = owner != nullptr ? owner->CharacterInfo() : nullptr;
     auto hurtable = [from](Character* unit) {
         return unit != nullptr && !unit->CharacterInfo()->IsDie &&
                unit->CharacterInfo()->TypePlayer != from->TypePlayer;
     };
-    if (from == nullptr || from->IsDie || manager == nullptr) {
+    if (from == nullptr || from->IsDie || BattleLink::current == nullptr) {
         // The owner fell before the blow arrived.
     } else if (tower != nullptr) {
         tower->TakeDamage(attack);  // plain
-    } else if (manager->tower == nullptr) {
+    } else if (BattleLink::Tower() == nullptr) {
         if (blastRadius != 0) {
             const Vector3 here = ImpactPoint();
-            const float reach = blastRadius * manager->unitRange;
-            Legion& enemy = manager->LegionOf(from->TypePlayer != TypePlayer::Player1);
+            const float reach = blastRadius * BattleLink::UnitRange();
+            const bool mine = from->TypePlayer == TypePlayer::Player1;
+            Legion* enemy = BattleLink::LegionOf(mine ? TypePlayer::Player2 : TypePlayer::Player1);
             // Units die and leave the roster while the splash goes round.
-            const std::vector<Character*> inBlast = enemy.troop;
+            const std::vector<Character*> inBlast = enemy != nullptr ? enemy->troop : std::vector<Character*>{};
             for (Character* unit : inBlast) {
                 if (hurtable(unit) && Vector3::Distance(unit->transform().position(), here) <= reach) {
                     HurtUnit(*unit, true);
@@ -97,10 +90,7 @@ void WeaponGeneral::DealtDamage() {
 }
 
 void WeaponGeneral::RecycleWeapon() {
-    if (Manager* manager = Manager::instance) {
-        auto& list = manager->weapon;
-        list.erase(std::remove(list.begin(), list.end(), &gameObject()), list.end());
-    }
+    BattleLink::Tell(&BattleLink::shotLanded, gameObject());
     ObjectPool::Instance().Recycle(gameObject());
 }
 
