@@ -18,19 +18,6 @@ ServiceController* ServiceController::instance = nullptr;
 ServiceController::ServiceController() = default;
 ServiceController::~ServiceController() = default;
 
-// A copy is a new controller with the same settings; a fetch belongs to one object only.
-ServiceController::ServiceController(const ServiceController& other)
-    : ComponentOf(other),
-      s3Data(other.s3Data),
-      ischeckS3(other.ischeckS3),
-      remoteConfigString(other.remoteConfigString),
-      levelAllowADS(other.levelAllowADS),
-      remoteConfigUrl(other.remoteConfigUrl),
-      fetchTimeoutSeconds(other.fetchTimeoutSeconds),
-      builtInName(other.builtInName),
-      textResources(other.textResources),
-      analytics(other.analytics) {}
-
 AdmobController* ServiceController::Admob() const {
     return gameObject().GetComponentInChildren<AdmobController>(true);
 }
@@ -58,7 +45,7 @@ void ServiceController::Start() {
 
 void ServiceController::OnDestroy() {
     if (instance == this) instance = nullptr;
-    fetch.reset();
+    fetch.value.reset();
 }
 
 // Without it an offline player would have no level gate at all and see interstitials from level 1.
@@ -94,7 +81,7 @@ void ServiceController::FetchDataAsync() {
     } else if (!HttpFetch::IsFetchable(remoteConfigUrl)) {
         refused.error = "only http, https and file addresses are fetched";
     } else {
-        fetch = std::make_unique<FetchTask>(remoteConfigUrl, fetchTimeoutSeconds);
+        fetch.value = std::make_unique<FetchTask>(remoteConfigUrl, fetchTimeoutSeconds);
         return;
     }
     FetchComplete(refused);
@@ -106,9 +93,9 @@ void ServiceController::Update() {
         Log::Info("thanh cong roi");
         SetUpAds(s3Data);
     }
-    if (!fetch) return;
-    if (std::optional<FetchResult> result = fetch->Poll()) {
-        fetch.reset();
+    if (!fetch.value) return;
+    if (std::optional<FetchResult> result = fetch.value->Poll()) {
+        fetch.value.reset();
         FetchComplete(*result);
     }
 }

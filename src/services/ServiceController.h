@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "services/FileData.h"
 
 namespace sf {
@@ -45,11 +46,11 @@ public:
     // Reads the built-in configuration and applies it at once; false (logged) when it cannot be read.
     bool LoadJsonLocal(const std::string& fileName);
     // A fetch is under way.
-    bool IsFetching() const { return static_cast<bool>(fetch); }
+    bool IsFetching() const { return static_cast<bool>(fetch.value); }
 
     ServiceController();
+    ServiceController(const ServiceController&) = default;
     ~ServiceController() override;
-    ServiceController(const ServiceController& other);
 
 protected:
     void Awake() override;
@@ -62,7 +63,7 @@ private:
     void FetchComplete(const FetchResult& result);
     void GetData(const std::string& document);
 
-    std::unique_ptr<FetchTask> fetch;
+    FreshOnCopy<std::unique_ptr<FetchTask>> fetch;
 };
 
 }  // namespace sf
