@@ -3,8 +3,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build play test test-release test-asan bench format clean
+.PHONY: all deps build play install package test test-release test-asan bench format clean
 
 all: build
 
@@ -19,6 +20,14 @@ build: deps $(BUILD)/CMakeCache.txt
 
 play: build
 	$(BUILD)/squadforge
+
+# PREFIX/bin/squadforge, its assets in PREFIX/share/squadforge, a menu entry and icons.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD) from the same rules.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: test-release test-asan
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 
+#include "app/OptionChecks.h"
 #include "app/PlayScript.h"
 #include "app/ScriptPlayer.h"
 #include "app/WindowSession.h"
@@ -121,13 +122,13 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
 void PlayCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
     app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seed", options.seed, "Seed of the random source")->check(OptionChecks::Seed());
     app.add_flag("--headless", options.headless,
                  "No window: fixed 1/60 s frames as fast as the machine allows (give a --script)");
     app.add_option("--script", options.script,
                    "Play a script of taps, drags, waits, pictures and dumps (JSON; see docs/SCRIPTING.md), "
                    "then end")
-        ->check(CLI::ExistingFile);
+        ->check(OptionChecks::ExistingFile());
     app.add_option("--dump", options.dump, "Write the state (prefs, visible names, texts...) as JSON at the end");
     app.add_option("--ads", options.services.ads,
                    "Test adverts that fill (fill), never fill (empty) or fail their first N loads (fail:N)")

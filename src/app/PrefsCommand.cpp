@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/OptionChecks.h"
 #include "platform/core/Json.h"
 #include "scenes/GameRuntime.h"
 
@@ -126,7 +127,7 @@ void PrefsCommand::Register(CLI::App& app, Options& options) {
     set->add_option("KEY", options.key, "Saved key (case-sensitive)")->required();
     set->add_option("VALUE", options.value, "The value")->required();
     set->add_option("--type", options.type, "Value type")
-        ->check(CLI::IsMember({"int", "float", "string", "int-array", "string-array"}));
+        ->check(OptionChecks::OneOf({"int", "float", "string", "int-array", "string-array"}));
     set->add_flag("--protected", options.isProtected, "Keep the value in the protected store");
     set->callback([&options] { options.action = Action::Set; });
 

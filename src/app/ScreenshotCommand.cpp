@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
+#include "app/OptionChecks.h"
 #include "app/SimCommand.h"
 #include "battle/Manager.h"
 #include "platform/camera/Screen.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
+// An hour of battle: the frames stepped to get there must stay countable.
+constexpr double kMaxAtSeconds = 3600;
 // Frames after the hand-over before the overview is taken: the camera rig settles.
 constexpr int kSettleFrames = 30;
 
@@ -41,15 +44,16 @@ void ScreenshotCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
     app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
     app.add_option("--out", options.out, "PNG file to write")->required();
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seed", options.seed, "Seed of the random source")->check(OptionChecks::Seed());
     app.add_option("--level", options.level, "Campaign level to show (saved first)")
-        ->check(CLI::PositiveNumber);
+        ->check(OptionChecks::PositiveWholeNumber());
     app.add_option("--army", options.army,
                    "Replace the arrangement: cards bag_kind_level_cell_lock joined by commas");
     app.add_option("--at", options.at,
                    "Game seconds after pressing fight; without it the arrangement overview")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--size", options.size, "Image size WxH in pixels (default 540x960)");
+        ->check(OptionChecks::Number(0, true, kMaxAtSeconds));
+    app.add_option("--size", options.size, "Image size WxH in pixels (default 540x960)")
+        ->check(OptionChecks::ImageSize(kMinSide, kMaxSide));
 }
 
 int ScreenshotCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {

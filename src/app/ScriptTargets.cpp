@@ -10,6 +10,12 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/Barrack.h"
+#include "ui/CardSoldierUI.h"
+#include "ui/RollCardUI.h"
+#include "ui/ScrollCenterOnChild.h"
 
 namespace sf {
 
@@ -67,8 +73,67 @@ TargetForm AtForm() {
             }};
 }
 
+bool IndexValue(const Json& value, const char* key, std::string& problem) {
+    if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() < 1000000) return true;
+    problem = std::string("\"") + key + "\" must be a whole number from 0";
+    return false;
+}
+
+// Where an interface object is touched, or why it cannot be.
+bool TouchOf(const GameObject& object, const std::string& what, Vector2& point, std::string& why) {
+    std::optional<Vector2> at = VisibleObjects::TouchPoint(object);
+    if (!at) {
+        why = what + " is not on the screen";
+        return false;
+    }
+    point = *at;
+    return true;
+}
+
+// A card of the open barrack, by its place in the list.
+TargetForm CardForm() {
+    return {"card", [](const Json& value, std::string& problem) { return IndexValue(value, "card", problem); },
+            [](const Json& value, Vector2& point, std::string& why) {
+                const int index = value.get<int>();
+                const Barrack* barrack = Barrack::Instance();
+                if (!barrack || !barrack->IsOpen()) {
+                    why = "card " + std::to_string(index) + ": the barrack is not open";
+                    return false;
+                }
+                const auto& cards = barrack->cardSoldierUIs;
+                if (static_cast<size_t>(index) >= cards.size() || !cards[static_cast<size_t>(index)]->qualityImg) {
+                    why = "card " + std::to_string(index) + ": the barrack shows " + std::to_string(cards.size()) +
+                          " cards";
+                    return false;
+                }
+                return TouchOf(cards[static_cast<size_t>(index)]->qualityImg->gameObject(),
+                               "card " + std::to_string(index) + " (scroll the list)", point, why);
+            }};
+}
+
+// An offer of the open carousel, by its index.
+TargetForm OfferForm() {
+    return {"offer", [](const Json& value, std::string& problem) { return IndexValue(value, "offer", problem); },
+            [](const Json& value, Vector2& point, std::string& why) {
+                const int index = value.get<int>();
+                const RollCardUI* roll = RollCardUI::Instance();
+                if (!roll || !roll->CarouselShown() || !roll->carousel || !roll->carousel->content) {
+                    why = "offer " + std::to_string(index) + ": the carousel of roll offers is not open";
+                    return false;
+                }
+                const ScrollCenterOnChild& carousel = *roll->carousel;
+                if (index >= carousel.ChildCount()) {
+                    why = "offer " + std::to_string(index) + ": the carousel has " +
+                          std::to_string(carousel.ChildCount()) + " offers";
+                    return false;
+                }
+                return TouchOf(carousel.content->transform().GetChild(index)->gameObject(),
+                               "offer " + std::to_string(index) + " (tap a nearer one first)", point, why);
+            }};
+}
+
 std::vector<TargetForm>& Forms() {
-    static std::vector<TargetForm> forms = {OnForm(), CellForm(), AtForm()};
+    static std::vector<TargetForm> forms = {OnForm(), CellForm(), AtForm(), CardForm(), OfferForm()};
     return forms;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/BattleWatch.h"
+#include "app/OptionChecks.h"
 #include "app/WindowSession.h"
 #include "platform/core/Json.h"
 #include "platform/engine/Transform.h"
@@ -88,23 +89,24 @@ std::string InputLine(const InputScript& script) {
 void SimCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
     app.add_option("--data-dir", options.assetRoot, "Assets folder holding data/, text/ and settings.json");
-    app.add_option("--seed", options.seed, "Seed of the random source; the same seed replays the same run");
+    app.add_option("--seed", options.seed, "Seed of the random source; the same seed replays the same run")
+        ->check(OptionChecks::Seed());
     app.add_option("--frames", options.frames, "Only step this many fixed frames of 1/60 s, no battle")
-        ->check(CLI::PositiveNumber);
+        ->check(OptionChecks::PositiveWholeNumber());
     app.add_option("--level", options.level, "Campaign level to fight (saved before the battle)")
-        ->check(CLI::PositiveNumber);
+        ->check(OptionChecks::PositiveWholeNumber());
     app.add_option(
         "--army", options.army,
         "Replace the arrangement before the battle: cards bag_kind_level_cell_lock joined by commas");
     app.add_option("--max-seconds", options.maxSeconds, "Game seconds before the battle counts as a timeout")
-        ->check(CLI::PositiveNumber);
+        ->check(OptionChecks::Number(0, false));
     app.add_flag("--json", options.json, "Print the outcome as one JSON object");
     app.add_flag(
         "--watch", options.watch,
         "Show the battle in a window at real time (drag and pinch the camera, Space pauses, 2 doubles "
         "the speed)");
     app.add_option("--input", options.input, "Play an input script (JSON list of touches and waits)")
-        ->check(CLI::ExistingFile);
+        ->check(OptionChecks::ExistingFile());
     app.add_option("--ads", options.services.ads,
                    "Test adverts that fill (fill), never fill (empty) or fail their first N loads (fail:N)")
         ->check([](const std::string& text) {

@@ -1,10 +1,39 @@
 #include "app/WindowSession.h"
 
+#include "battle/Manager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/window/WindowPlacer.h"
+#include "presentation/SoundAndAudioManager.h"
 #include "scenes/GameView.h"
+#include "ui/UIManager.h"
 
 namespace sf {
+
+namespace {
+
+std::filesystem::path& RememberedFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// As the pause button does it (time held, music held, the pause panel up), so the panel greets the
+// player on return; a battle already paused stays as it is.
+void PauseTheBattle() {
+    UIManager* ui = UIManager::instance;
+    const bool fighting = Manager::instance && Manager::instance->isFighting;
+    if (!ui || !fighting || !ui->pausePanel || ui->pausePanel->activeSelf()) return;
+    ui->OnPausePressed();
+}
+
+}  // namespace
+
+void WindowSession::RememberIn(const std::filesystem::path& folder) {
+    RememberedFolder() = folder;
+}
 
 std::unique_ptr<WindowSession> WindowSession::Open(std::string& message) {
     return Open(GraphicsContext::Options{}, message);
@@ -12,33 +41,104 @@ std::unique_ptr<WindowSession> WindowSession::Open(std::string& message) {
 
 std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Options& options,
                                                    std::string& message) {
+    GraphicsContext::Options opening = options;
+    std::filesystem::path placementFile;
+    std::optional<WindowPlacement> restored;
+    if (!RememberedFolder().empty() && options.visible && !options.forceOffscreen) {
+        placementFile = RememberedFolder() / WindowPlacement::kFileName;
+        if (std::optional<WindowPlacement> saved = WindowPlacement::Load(placementFile)) {
+            restored = WindowPlacement::Restore(*saved, WindowPlacer::Displays(), options.minWidth,
+                                                options.minHeight);
+        }
+        // Opened at its size at once, so the first frames are laid out for it.
+        if (restored && restored->rect.width > 0) {
+            opening.width = restored->rect.width;
+            opening.height = restored->rect.height;
+        }
+    }
     std::string error;
     bool noDisplay = false;
-    std::unique_ptr<GraphicsContext> context = GraphicsContext::Create(options, error, &noDisplay);
+    std::unique_ptr<GraphicsContext> context = GraphicsContext::Create(opening, error, &noDisplay);
     if (!context) {
         message = noDisplay ? kNoDisplayMessage : "squadforge: cannot open the game window: " + error;
         return nullptr;
     }
-    return std::unique_ptr<WindowSession>(new WindowSession(std::move(context)));
+    std::unique_ptr<WindowSession> session(new WindowSession(std::move(context), std::move(placementFile)));
+    if (restored) session->Restore(*restored);
+    return session;
 }
 
-WindowSession::WindowSession(std::unique_ptr<GraphicsContext> context)
-    : context_(std::move(context)), events_(context_.get(), nullptr) {
+WindowSession::WindowSession(std::unique_ptr<GraphicsContext> context, std::filesystem::path placementFile)
+    : context_(std::move(context)),
+      events_(context_.get(), nullptr),
+      placementFile_(std::move(placementFile)) {
     context_->MakeCurrent();
     renderer_ = std::make_unique<Renderer>(*context_);
     Screen::SetSize(context_->width(), context_->height());
+    Listen();
+    NotePlacement();
 }
 
-WindowSession::~WindowSession() = default;
+WindowSession::~WindowSession() {
+    if (placementFile_.empty()) return;
+    NotePlacement();
+    if (!windowed_ && !context_->fullscreen()) return;
+    WindowPlacement placement;
+    if (windowed_) placement.rect = *windowed_;
+    placement.fullscreen = context_->fullscreen();
+    std::error_code ignored;
+    std::filesystem::create_directories(placementFile_.parent_path(), ignored);
+    if (!placement.Save(placementFile_))
+        Log::Warning("squadforge: cannot keep the window's place in " + placementFile_.string());
+}
+
+void WindowSession::Restore(const WindowPlacement& placement) {
+    if (placement.rect.width > 0) {
+        WindowPlacer::Place(context_->windowId(), placement.rect, placement.hasPosition);
+        // Kept as the windowed geometry even if the window is full screen until it closes.
+        if (placement.hasPosition) windowed_ = placement.rect;
+    }
+    if (placement.fullscreen) {
+        context_->SetFullscreen(true);
+        Screen::SetSize(context_->width(), context_->height());
+    }
+}
 
 void WindowSession::Attach(GameView& view) {
     view_ = &view;
     input_.emplace();
     events_ = WindowEvents(context_.get(), &*input_);
+    Listen();
+}
+
+void WindowSession::Listen() {
     events_.onKey = [this](WindowKey key) {
         if (key == WindowKey::F3 && view_) view_->ToggleFrameTime();
         if (onKey) onKey(key);
     };
+    events_.onHidden = [this] { Hidden(); };
+    events_.onShown = [this] { Shown(); };
+}
+
+void WindowSession::Hidden() {
+    PauseTheBattle();
+    // Outside a battle only the music is held, and it goes on when the window is back.
+    SoundAndAudioManager* sound = SoundAndAudioManager::instance;
+    musicHeld_ = sound && sound->bgSource && sound->bgSource->isPlaying();
+    if (musicHeld_) sound->PauseBGAudioSource();
+    if (onHidden) onHidden();
+}
+
+void WindowSession::Shown() {
+    if (onShown) onShown();
+    // Only what the hiding held: music the player turned off stays off.
+    if (musicHeld_ && SoundAndAudioManager::instance) SoundAndAudioManager::instance->ResumeBGAudioSource();
+    musicHeld_ = false;
+}
+
+void WindowSession::NotePlacement() {
+    if (placementFile_.empty()) return;
+    if (std::optional<WindowRect> now = WindowPlacer::Windowed(context_->windowId())) windowed_ = now;
 }
 
 void WindowSession::Paint(Color color) {
@@ -54,12 +154,17 @@ void WindowSession::Paint(Color color) {
 void WindowSession::Frame(Engine& engine) {
     events_.Pump();
     engine.Step(static_cast<float>(nextStep_));
-    if (view_) {
-        view_->Draw(context_->width(), context_->height());
-        ++framesDrawn_;
+    // Nothing to see while minimised, and some drivers block a swap of a window that is not shown.
+    if (!events_.hidden()) {
+        if (view_) {
+            view_->Draw(context_->width(), context_->height());
+            ++framesDrawn_;
+        }
+        context_->SwapBuffers();
+        NotePlacement();
     }
-    context_->SwapBuffers();
-    nextStep_ = pacer_.EndFrame(engine.targetFrameRate);
+    // Without swaps to wait on, a hidden window would spin the loop as fast as it can.
+    nextStep_ = pacer_.EndFrame(events_.hidden() ? kHiddenFrameRate : engine.targetFrameRate);
 }
 
 }  // namespace sf

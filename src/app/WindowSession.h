@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "platform/window/FramePacer.h"
 #include "platform/window/SdlEventSource.h"
 #include "platform/window/WindowEvents.h"
+#include "platform/window/WindowPlacement.h"
 
 namespace sf {
 
@@ -17,8 +20,16 @@ class GameView;
 
 // The visible game window and its real-time loop: one call of Frame pumps the window's events,
 // steps the engine by the real frame time, draws, swaps and waits for the next frame's turn.
+//
+// A visible window comes back where it was and as large (and full screen) as when the last one
+// closed, when that still fits a display: kept in window.json of the folder given to RememberIn.
+// Minimised or hidden, the window pauses a battle as its pause button does (the pause panel is up
+// when the window comes back), holds the music, draws nothing and tells onHidden; back again,
+// onShown, then the music held goes on (a paused battle's waits for the panel's resume).
 class WindowSession {
 public:
+    // The loop's pace while the window is hidden.
+    static constexpr int kHiddenFrameRate = 20;
     static constexpr const char* kNoDisplayMessage =
         "squadforge: no display found (set DISPLAY or WAYLAND_DISPLAY); to run the game without a "
         "window use: squadforge sim";
@@ -28,7 +39,12 @@ public:
     static std::unique_ptr<WindowSession> Open(std::string& message);
     // With other window options (tests run hidden, off-screen).
     static std::unique_ptr<WindowSession> Open(const GraphicsContext::Options& options, std::string& message);
+    // Writes where the window is (window.json) when one was restored from or kept there.
     ~WindowSession();
+
+    // The save folder whose window.json the visible windows opened later restore from and keep to;
+    // empty (the start) keeps nothing. Hidden and off-screen windows never take part.
+    static void RememberIn(const std::filesystem::path& folder);
 
     // Starts taking pointer events; needs the engine, so it comes once the game runtime exists.
     // Also gives the view to draw each frame and binds F3 to its frame-time read-out.
@@ -42,13 +58,22 @@ public:
 
     // Keys beyond the window's own (Escape, F11, F3), e.g. the battle speed keys.
     std::function<void(WindowKey)> onKey;
+    // The window was minimised or hidden (after the music is held), and came back (before it goes
+    // on): where the game pauses, e.g. the battle.
+    std::function<void()> onHidden;
+    std::function<void()> onShown;
 
     GraphicsContext& context() { return *context_; }
     Renderer& renderer() { return *renderer_; }
     WindowEvents& events() { return events_; }
 
 private:
-    WindowSession(std::unique_ptr<GraphicsContext> context);
+    WindowSession(std::unique_ptr<GraphicsContext> context, std::filesystem::path placementFile);
+    void Listen();
+    void Hidden();
+    void Shown();
+    void NotePlacement();
+    void Restore(const WindowPlacement& placement);
 
     std::unique_ptr<GraphicsContext> context_;
     std::unique_ptr<Renderer> renderer_;
@@ -58,6 +83,9 @@ private:
     double nextStep_ = 1.0 / 60;
     GameView* view_ = nullptr;
     int framesDrawn_ = 0;
+    bool musicHeld_ = false;
+    std::filesystem::path placementFile_;  // empty: not kept
+    std::optional<WindowRect> windowed_;   // the last plainly windowed geometry
 };
 
 }  // namespace sf

@@ -19,6 +19,7 @@
 #include "presentation/SoundAndAudioManager.h"
 #include "scenes/CameraFileCheck.h"
 #include "state/data/LanguageDataLoader.h"
+#include "scenes/ArmyScreensBuilder.h"
 #include "scenes/GameScene.h"
 #include "scenes/InterfaceScene.h"
 #include "scenes/LoadingManager.h"
@@ -283,6 +284,7 @@ void GameRuntime::BuildLoadingScene() {
     game.name = "Game";
     game.steps.push_back([this](Scene& scene, Transform& staging) {
         Manager* manager = GameScene::Build(scene, staging, layout_, assetRoot_, &sound_, &looks_);
+        ArmyScreensBuilder::SetCardPictures(portraits_, rarityFrames_);
         InterfaceScene::Build(scene, staging, *manager, assetRoot_, &language_);
     });
     SceneLoader::Instance().RegisterScene(LoadingManager::kGameScene, std::move(game));

@@ -16,6 +16,7 @@
 #include "platform/ui/UiArt.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
+#include "scenes/ArmyScreensBuilder.h"
 #include "scenes/GoldWidgets.h"
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
@@ -171,6 +172,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     BuildLaterPanels(build);
     BuildNotice(build, sprites);
     BuildPausePanel(build);
+    ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
 
     PlugIntoBattle(manager, *ui, *language);
     texts->SetActive(true);

@@ -246,6 +246,8 @@ void UiArt::Update() {
 std::vector<std::string> UiArt::Wait() {
     std::lock_guard lock(mutex_);
     for (auto& [name, entry] : entries_) Apply(entry);
+    // The last worker stores the batch's time just after its last picture: wait for that too.
+    for (std::future<void>& worker : workers_) worker.wait();
     return problems_;
 }
 

@@ -41,10 +41,7 @@ void WindowEvents::Pump() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    Resized(event.window.data1, event.window.data2);
-                }
+                Window(event.window.event, event.window.data1, event.window.data2);
                 break;
             case SDL_KEYDOWN:
                 // Held keys repeat; a toggle must flip once per press.
@@ -61,6 +58,37 @@ void WindowEvents::Key(WindowKey key) {
     if (key == WindowKey::Escape) quit_ = true;
     if (key == WindowKey::F11 && context_) context_->SetFullscreen(!context_->fullscreen());
     if (onKey) onKey(key);
+}
+
+void WindowEvents::Window(int what, int data1, int data2) {
+    switch (what) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized(data1, data2);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetHidden(true);
+            break;
+        // A minimised window comes back restored, or maximised from the task bar's menu.
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            SetHidden(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowEvents::SetHidden(bool hidden) {
+    // Minimising often reports both minimised and hidden; the game hears of it once.
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    const std::function<void()>& hook = hidden ? onHidden : onShown;
+    if (hook) hook();
 }
 
 void WindowEvents::Resized(int width, int height) {
