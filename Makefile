@@ -2,10 +2,14 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_PARALLEL ?= 6
+FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build play install package test test-release test-asan bench format clean
+.PHONY: all deps build play install package test test-release test-asan bench fuzz format clean
 
 all: build
 
@@ -47,8 +51,16 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target squadforge_bench
 	$(BENCH_BUILD)/bench/squadforge_bench
 
+# Not part of test: every fuzz target for FUZZ_SECONDS (default 10 minutes), FUZZ_PARALLEL at once;
+# FUZZ_TARGETS picks some (names of the folders under tests/fuzz/corpus). Needs clang, installed here.
+fuzz: deps
+	@scripts/install-fuzz-deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSQUADFORGE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

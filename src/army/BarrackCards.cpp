@@ -5,6 +5,7 @@
 
 #include "army/ArmyRules.h"
 #include "army/GroundController.h"
+#include "platform/storage/SaveBatch.h"
 #include "state/GameController.h"
 
 namespace sf {
@@ -76,6 +77,8 @@ bool BarrackCards::AutoDisposeSolider(GameController& controller, DisposeSolider
 
 BarrackCards::MergeResult BarrackCards::OnMergeSoldier(GameController& controller) {
     MergeResult result;
+    // Every new card and every consumed one commit together, so a kill neither loses nor doubles cards.
+    SaveBatch batch(controller.stores);
     for (const SameCard& group : CalculateSameCard(controller)) {
         std::vector<std::shared_ptr<DisposeSolider>> inBarrack;
         for (int bagId : group.idBag) {
@@ -92,7 +95,6 @@ BarrackCards::MergeResult BarrackCards::OnMergeSoldier(GameController& controlle
             controller.AddUserDisposeSolider(made);
             result.made.push_back(made);
         }
-        // The new cards are saved before the old ones go, so an interruption never loses a card.
         const size_t from = inBarrack.size() % 2;
         for (size_t i = from; i < inBarrack.size(); ++i) {
             result.consumed.push_back(inBarrack[i]->idDisposeSolider);
@@ -104,6 +106,7 @@ BarrackCards::MergeResult BarrackCards::OnMergeSoldier(GameController& controlle
 }
 
 std::vector<std::shared_ptr<DisposeSolider>> BarrackCards::OnRecallSoldier(GameController& controller) {
+    SaveBatch batch(controller.stores);
     std::vector<std::shared_ptr<DisposeSolider>> recalled;
     bool first = true;
     for (const auto& card : controller.dataUserDisposeTroop.disposeSoliders) {

@@ -6,6 +6,7 @@
 
 #include "army/ArmyRules.h"
 #include "army/BarrackCards.h"
+#include "platform/storage/SaveBatch.h"
 #include "state/GameController.h"
 #include "state/data/CardsCanRoll.h"
 
@@ -46,7 +47,8 @@ CardRoll::Result Roll(GameController& controller, int price, int level, int offe
     }
     level = std::max(1, std::min(level, ArmyRules::LastLevel(controller, kind)));
 
-    // The card is saved before the gold goes, so an interruption never takes gold for nothing.
+    // Paying, counting the roll and adding the card commit together: an interruption keeps all or none.
+    SaveBatch batch(controller.stores);
     result.card = std::make_shared<DisposeSolider>(controller.GenerateNewIdSoliderOnBag(), kind, level);
     controller.AddUserDisposeSolider(result.card);
     BarrackCards::AutoDisposeSolider(controller, *result.card);

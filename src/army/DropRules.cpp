@@ -1,6 +1,7 @@
 #include "army/DropRules.h"
 
 #include "army/ArmyRules.h"
+#include "platform/storage/SaveBatch.h"
 #include "state/GameController.h"
 
 namespace sf {
@@ -31,6 +32,8 @@ DropResult DropRules::Drop(GameController& controller, const std::shared_ptr<Dis
     result.card = held;
     // A card the arrangement does not hold (already merged away, say) can go nowhere.
     if (!held || !ArmyRules::Owned(controller, held.get())) return result;
+    // A merge removes two cards and adds one; whatever the outcome, the drop is one commit.
+    SaveBatch batch(controller.stores);
     result.outcome = Preview(controller, *held, target);
     const int origin = held->position;
     if (target.kind == DropTarget::Kind::Cell) result.other = ArmyRules::CardOnCell(controller, target.cell);

@@ -8,6 +8,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Time.h"
 #include "platform/navigation/PathService.h"
+#include "platform/storage/SaveBatch.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "units/Character.h"
@@ -58,9 +59,13 @@ Coroutine BattleEnd::CoroutineEndgame(Manager& m) {
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) {
             sound->PlayMediumAudioSource(sound->winGame, false);
         }
-        m.Controller().SetLevelPlay(m.Controller().LevelPlay() + 1);
     }
-    if (m.screens.endScreen) m.screens.endScreen(!lost);
+    {
+        // A win's new level and what the end screen saves as it opens (the pay) commit as one step.
+        SaveBatch step(m.Controller().stores);
+        if (!lost) m.Controller().SetLevelPlay(m.Controller().LevelPlay() + 1);
+        if (m.screens.endScreen) m.screens.endScreen(!lost);
+    }
     co_await WaitForSeconds{1};
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
         sound->PlayBGAudioSource(sound->homeBG, true);

@@ -48,6 +48,15 @@ std::optional<Settings> LoadSettings(const std::filesystem::path& assetRoot,
     return settings;
 }
 
+// The protected store's key material; empty (and the reason in `errors`) when the setting is missing.
+std::string ProtectedKey(const Settings& settings, std::vector<std::string>& errors) {
+    std::string key = settings.GetString(kProtectedKeySetting);
+    if (key.empty())
+        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) +
+                         "\" is missing or empty");
+    return key;
+}
+
 }  // namespace
 
 std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::vector<std::string>& errors) {
@@ -125,24 +134,34 @@ std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesyst
                    std::move(report.summary)};
 }
 
+// The inspection path (`prefs`) never moves a damaged save; it says what the game will do with it.
 std::unique_ptr<SaveStores> GameRuntime::OpenSave(const std::filesystem::path& assetRoot,
                                                   const std::filesystem::path& saveDir,
                                                   std::vector<std::string>& errors) {
     std::optional<Settings> settings = LoadSettings(assetRoot, errors);
-    return settings ? OpenSave(*settings, saveDir, errors) : nullptr;
+    if (!settings) return nullptr;
+    const std::string key = ProtectedKey(*settings, errors);
+    if (key.empty()) return nullptr;
+    try {
+        return SaveStores::Open(saveDir, key, SaveStores::IfBroken::Refuse);
+    } catch (const BrokenSaveError& e) {
+        errors.push_back(e.what());
+        errors.push_back("nothing was changed; the next start of the game keeps the file aside as " +
+                         std::string(SaveStores::kFileName) + ".broken-<UTC time> and begins a new game");
+    } catch (const std::exception& e) {
+        errors.push_back(e.what());
+    }
+    return nullptr;
 }
 
+// The game itself: a damaged save is kept aside and a new game begun, so it never stops the start.
 std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings,
                                                   const std::filesystem::path& saveDir,
                                                   std::vector<std::string>& errors) {
-    const std::string key = settings.GetString(kProtectedKeySetting);
-    if (key.empty()) {
-        errors.push_back("settings.json: setting \"" + std::string(kProtectedKeySetting) +
-                         "\" is missing or empty");
-        return nullptr;
-    }
+    const std::string key = ProtectedKey(settings, errors);
+    if (key.empty()) return nullptr;
     try {
-        return std::make_unique<SaveStores>(saveDir, key);
+        return SaveStores::Open(saveDir, key, SaveStores::IfBroken::KeepAside);
     } catch (const std::exception& e) {
         errors.push_back(e.what());
         return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/SaveBatch.h"
 #include "platform/storage/SaveStores.h"
 #include "state/GameplayVariables.h"
 #include "state/data/TuningTextParser.h"
@@ -92,6 +93,8 @@ void GameController::GetDataOpenGame() {
 }
 
 void GameController::SetUpFirstPlay() {
+    // One commit: a kill part-way must not leave "IsFirstPlay" set without the starting card and gold.
+    SaveBatch batch(stores);
     SetSoundFx(true);
     SetMusic(true);
     SetLanguage(systemLanguage == "ru" ? static_cast<int>(TypeLanguage::Russian)

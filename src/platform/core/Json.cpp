@@ -7,16 +7,15 @@ namespace sf {
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
-        // Parse again with exceptions only to learn where it broke; bad input is the rare path.
-        try {
-            const Json unused = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            if (error) *error = e.what();
-        }
-        return std::nullopt;
+    if (!value.is_discarded()) return value;
+    // Parse again with exceptions only to learn where it broke; bad input is the rare path. A number
+    // too large for a double is an out-of-range error there, not a parse error.
+    try {
+        const Json unused = Json::parse(text);
+    } catch (const Json::exception& e) {
+        if (error) *error = e.what();
     }
-    return value;
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {

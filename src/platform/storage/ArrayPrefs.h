@@ -9,7 +9,8 @@
 
 namespace sf {
 
-// A whole int or string array under one key of the preference store, replaced on every set (one commit).
+// A whole int or string array under one key of the preference store, replaced on every set (one commit,
+// or part of the open SaveBatch).
 // An absent key, a key of another type or a damaged array reads as empty.
 class ArrayPrefs {
 public:

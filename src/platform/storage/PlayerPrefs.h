@@ -9,10 +9,12 @@
 
 namespace sf {
 
-// Int, float and string values by key. Every setter commits before it returns.
+// Int, float and string values by key. Every setter commits before it returns, or with the open
+// SaveBatch it joins.
 // A key holding a value of another type reads as absent (the default is returned).
 // Arrays (ArrayPrefs) live in the same store, so HasKey, DeleteKey and DeleteAll cover them too.
-// A failed read or write is logged and leaves the default or the previous value in place.
+// A failed read is logged and gives the default; a failed write is kept in memory (reads see it) and
+// saved with the next write.
 class PlayerPrefs {
 public:
     explicit PlayerPrefs(SaveDatabase& database);

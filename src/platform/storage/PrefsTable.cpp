@@ -1,7 +1,6 @@
 #include "platform/storage/PrefsTable.h"
 
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 #include <limits>
 
@@ -9,30 +8,22 @@ namespace sf {
 
 namespace {
 
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
-
-void Commit(SaveDatabase::Query& query, std::string_view key) {
-    if (query.Next() == SaveDatabase::Step::Failed) {
-        Log::Error("could not save \"" + std::string(key) + "\": " + query.Error());
-    }
-}
-
-PrefsTable::Stored StoredFrom(const SaveDatabase::Query& query, PrefType type) {
+std::optional<PrefsTable::Stored> StoredFrom(const SavedRow& row) {
+    std::optional<PrefType> type = PrefsTable::TypeFromNumber(row.type);
+    if (!type) return std::nullopt;
     PrefsTable::Stored stored;
-    stored.type = type;
-    stored.kind = query.ColumnKind(1);
-    switch (stored.kind) {
-        case SaveDatabase::Column::Integer:
-            stored.integer = query.Int(1);
-            break;
-        case SaveDatabase::Column::Real:
-            stored.real = query.Real(1);
-            break;
-        case SaveDatabase::Column::Text:
-            stored.text = query.Text(1);
-            break;
-        default:
-            break;
+    stored.type = *type;
+    if (const auto* integer = std::get_if<std::int64_t>(&row.value)) {
+        stored.kind = SaveDatabase::Column::Integer;
+        stored.integer = *integer;
+    } else if (const auto* real = std::get_if<double>(&row.value)) {
+        stored.kind = SaveDatabase::Column::Real;
+        stored.real = *real;
+    } else if (const auto* text = std::get_if<std::string>(&row.value)) {
+        stored.kind = SaveDatabase::Column::Text;
+        stored.text = *text;
+    } else if (std::holds_alternative<std::vector<unsigned char>>(row.value)) {
+        stored.kind = SaveDatabase::Column::Blob;
     }
     return stored;
 }
@@ -40,70 +31,41 @@ PrefsTable::Stored StoredFrom(const SaveDatabase::Query& query, PrefType type) {
 }  // namespace
 
 void PrefsTable::WriteInt(SaveDatabase& db, std::string_view key, std::int64_t value) {
-    SaveDatabase::Query query = db.Prepare(kUpsert);
-    query.BindText(1, key).BindInt(2, static_cast<int>(PrefType::Int)).BindInt(3, value);
-    Commit(query, key);
+    db.Put(SaveTable::Prefs, key, static_cast<int>(PrefType::Int), value);
 }
 
 void PrefsTable::WriteReal(SaveDatabase& db, std::string_view key, double value) {
-    SaveDatabase::Query query = db.Prepare(kUpsert);
-    query.BindText(1, key).BindInt(2, static_cast<int>(PrefType::Float)).BindReal(3, value);
-    Commit(query, key);
+    db.Put(SaveTable::Prefs, key, static_cast<int>(PrefType::Float), value);
 }
 
 void PrefsTable::WriteText(SaveDatabase& db, std::string_view key, PrefType type, std::string_view value) {
-    SaveDatabase::Query query = db.Prepare(kUpsert);
-    query.BindText(1, key).BindInt(2, static_cast<int>(type)).BindText(3, value);
-    Commit(query, key);
+    db.Put(SaveTable::Prefs, key, static_cast<int>(type), std::string(value));
 }
 
 std::optional<PrefsTable::Stored> PrefsTable::Read(SaveDatabase& db, std::string_view key) {
-    SaveDatabase::Query query = db.Prepare("SELECT type, value FROM prefs WHERE key = ?1");
-    query.BindText(1, key);
-    switch (query.Next()) {
-        case SaveDatabase::Step::Row:
-            break;
-        case SaveDatabase::Step::Done:
-            return std::nullopt;
-        case SaveDatabase::Step::Failed:
-            Log::Error("could not read \"" + std::string(key) + "\": " + query.Error());
-            return std::nullopt;
-    }
-    std::optional<PrefType> type = TypeFromNumber(query.Int(0));
-    if (!type) return std::nullopt;
-    return StoredFrom(query, *type);
+    std::optional<SavedRow> row = db.ReadRow(SaveTable::Prefs, key);
+    return row ? StoredFrom(*row) : std::nullopt;
 }
 
 std::vector<std::pair<std::string, PrefsTable::Stored>> PrefsTable::ReadAll(SaveDatabase& db) {
-    SaveDatabase::Query query = db.Prepare("SELECT type, value, key FROM prefs ORDER BY key");
     std::vector<std::pair<std::string, Stored>> rows;
-    SaveDatabase::Step step;
-    while ((step = query.Next()) == SaveDatabase::Step::Row) {
-        if (std::optional<PrefType> type = TypeFromNumber(query.Int(0))) {
-            rows.emplace_back(query.Text(2), StoredFrom(query, *type));
-        }
+    for (auto& [key, row] : db.ReadRows(SaveTable::Prefs)) {
+        if (std::optional<Stored> stored = StoredFrom(row))
+            rows.emplace_back(std::move(key), std::move(*stored));
     }
-    if (step == SaveDatabase::Step::Failed) Log::Error("could not list the saved values: " + query.Error());
     return rows;
 }
 
 bool PrefsTable::Has(SaveDatabase& db, std::string_view key) {
-    SaveDatabase::Query query = db.Prepare("SELECT 1 FROM prefs WHERE key = ?1");
-    query.BindText(1, key);
-    return query.Next() == SaveDatabase::Step::Row;
+    return db.ReadRow(SaveTable::Prefs, key).has_value();
 }
 
 void PrefsTable::Delete(SaveDatabase& db, std::string_view key) {
-    SaveDatabase::Query query = db.Prepare("DELETE FROM prefs WHERE key = ?1");
-    query.BindText(1, key);
-    Commit(query, key);
+    db.Erase(SaveTable::Prefs, key);
 }
 
 void PrefsTable::DeleteAll(SaveDatabase& db) {
-    SaveDatabase::Query query = db.Prepare("DELETE FROM prefs");
-    if (query.Next() == SaveDatabase::Step::Failed) {
-        Log::Error("could not delete the saved values: " + query.Error());
-    }
+    db.Clear(SaveTable::Prefs);
 }
 
 std::optional<PrefType> PrefsTable::TypeFromNumber(std::int64_t number) {

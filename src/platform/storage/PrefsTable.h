@@ -14,7 +14,7 @@
 namespace sf {
 
 // The `prefs` table shared by PlayerPrefs and ArrayPrefs, and the text form of arrays. Internal to the
-// stores. Failures are logged here, naming the key, so callers only fall back to their defaults.
+// stores. Failures are logged by the database, so callers only fall back to their defaults.
 class PrefsTable {
 public:
     struct Stored {

@@ -60,6 +60,12 @@ std::span<const unsigned char> BytesOf(std::string_view text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
+// The sealed bytes of a row; a row edited into another kind of value holds none.
+std::span<const unsigned char> SealedOf(const SavedRow& row) {
+    if (const auto* bytes = std::get_if<std::vector<unsigned char>>(&row.value)) return *bytes;
+    return {};
+}
+
 // The plain bytes hold a value of the type (ints and floats are exactly four bytes).
 bool Fits(PrefType type, const std::vector<unsigned char>& plain) {
     return type == PrefType::String || plain.size() == 4;
@@ -111,31 +117,22 @@ bool ProtectedPrefs::HasKey(std::string_view key) const {
 }
 
 void ProtectedPrefs::DeleteKey(std::string_view key) {
-    SaveDatabase::Query query = db_.Prepare("DELETE FROM protected_prefs WHERE key = ?1");
-    query.BindText(1, key);
-    if (query.Next() == SaveDatabase::Step::Failed) {
-        Log::Error("could not delete \"" + std::string(key) + "\": " + query.Error());
-    }
+    db_.Erase(SaveTable::Protected, key);
     if (auto found = reported_.find(key); found != reported_.end()) reported_.erase(found);
 }
 
 void ProtectedPrefs::DeleteAll() {
-    SaveDatabase::Query query = db_.Prepare("DELETE FROM protected_prefs");
-    if (query.Next() == SaveDatabase::Step::Failed) {
-        Log::Error("could not delete the protected values: " + query.Error());
-    }
+    db_.Clear(SaveTable::Protected);
     reported_.clear();
 }
 
 std::vector<SavedEntry> ProtectedPrefs::Entries() const {
-    SaveDatabase::Query query = db_.Prepare("SELECT key, type, sealed FROM protected_prefs ORDER BY key");
     std::vector<SavedEntry> entries;
-    SaveDatabase::Step step;
-    while ((step = query.Next()) == SaveDatabase::Step::Row) {
-        std::optional<PrefType> type = PrefsTable::TypeFromNumber(query.Int(1));
+    for (auto& [key, row] : db_.ReadRows(SaveTable::Protected)) {
+        std::optional<PrefType> type = PrefsTable::TypeFromNumber(row.type);
         if (!type) continue;
-        SavedEntry entry{query.Text(0), *type, true, false, nullptr};
-        std::optional<std::vector<unsigned char>> plain = Open(entry.key, *type, query.Blob(2));
+        SavedEntry entry{std::move(key), *type, true, false, nullptr};
+        std::optional<std::vector<unsigned char>> plain = Open(entry.key, *type, SealedOf(row));
         if (plain && *type == PrefType::Int) {
             entry.value = *IntOf(*plain);
         } else if (plain && *type == PrefType::Float) {
@@ -146,8 +143,6 @@ std::vector<SavedEntry> ProtectedPrefs::Entries() const {
         entry.readable = !entry.value.is_null();
         entries.push_back(std::move(entry));
     }
-    if (step == SaveDatabase::Step::Failed)
-        Log::Error("could not list the protected values: " + query.Error());
     return entries;
 }
 
@@ -161,13 +156,8 @@ void ProtectedPrefs::Write(std::string_view key, PrefType type, std::span<const 
         sealed.data() + kNonceBytes, &sealedSize, plain.empty() ? &nothing : plain.data(), plain.size(),
         associated.data(), associated.size(), nullptr, sealed.data(), secret_.data());
 
-    SaveDatabase::Query query =
-        db_.Prepare("INSERT OR REPLACE INTO protected_prefs (key, type, sealed) VALUES (?1, ?2, ?3)");
-    query.BindText(1, key).BindInt(2, static_cast<int>(type)).BindBlob(3, sealed);
-    if (query.Next() == SaveDatabase::Step::Failed) {
-        Log::Error("could not save \"" + std::string(key) + "\": " + query.Error());
-        return;
-    }
+    // Sealed before it joins the batch, so the protected and the plain values commit together.
+    db_.Put(SaveTable::Protected, key, static_cast<int>(type), std::move(sealed));
     if (auto found = reported_.find(key); found != reported_.end()) reported_.erase(found);
 }
 
@@ -178,20 +168,11 @@ std::optional<std::vector<unsigned char>> ProtectedPrefs::Read(std::string_view 
 }
 
 std::optional<ProtectedPrefs::Opened> ProtectedPrefs::ReadAny(std::string_view key) const {
-    SaveDatabase::Query query = db_.Prepare("SELECT type, sealed FROM protected_prefs WHERE key = ?1");
-    query.BindText(1, key);
-    switch (query.Next()) {
-        case SaveDatabase::Step::Row:
-            break;
-        case SaveDatabase::Step::Done:
-            return std::nullopt;
-        case SaveDatabase::Step::Failed:
-            Log::Error("could not read \"" + std::string(key) + "\": " + query.Error());
-            return std::nullopt;
-    }
-    std::optional<PrefType> type = PrefsTable::TypeFromNumber(query.Int(0));
+    std::optional<SavedRow> row = db_.ReadRow(SaveTable::Protected, key);
+    if (!row) return std::nullopt;
+    std::optional<PrefType> type = PrefsTable::TypeFromNumber(row->type);
     std::optional<std::vector<unsigned char>> plain =
-        type ? Open(key, *type, query.Blob(1)) : std::optional<std::vector<unsigned char>>();
+        type ? Open(key, *type, SealedOf(*row)) : std::optional<std::vector<unsigned char>>();
     if (!plain) {
         ReportUnopened(key);
         return std::nullopt;

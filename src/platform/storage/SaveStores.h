@@ -7,6 +7,9 @@
 #include "platform/storage/SavedEntry.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +25,22 @@ public:
 
     static constexpr const char* kFileName = "save.db";
 
+    enum class IfBroken { Refuse, KeepAside };
+    // As the constructor. With KeepAside a damaged save (BrokenSaveError) does not stop the game: the
+    // file and its -wal / -shm files are renamed to save.db.broken-<UTC time>[-wal|-shm] in the same
+    // folder, one log line says so, and a new, empty save is begun. Nothing is deleted; when the rename
+    // fails this throws SaveError.
+    static std::unique_ptr<SaveStores> Open(const std::filesystem::path& saveDir,
+                                            std::string_view protectedKeyMaterial, IfBroken ifBroken);
+
+    // Set when this open kept a damaged save aside: the name it was kept under. The player is told
+    // once, on the first screen, through TakeRecoveryNotice.
+    bool saveRecovered() const { return !keptBrokenSave_.empty(); }
+    const std::filesystem::path& keptBrokenSave() const { return keptBrokenSave_; }
+    // The notice for the player, naming the kept file; given once, nothing afterwards or when no save
+    // was recovered.
+    std::optional<std::string> TakeRecoveryNotice();
+
     PlayerPrefs& prefs() { return prefs_; }
     ProtectedPrefs& protectedPrefs() { return protected_; }
     ArrayPrefs& arrays() { return arrays_; }
@@ -34,6 +53,9 @@ public:
     void DeleteAll();
 
 private:
+    std::filesystem::path keptBrokenSave_;
+    bool noticeTaken_ = false;
+
     SaveDatabase db_;
     PlayerPrefs prefs_;
     ProtectedPrefs protected_;
