@@ -222,7 +222,6 @@ void DisposeTroop::Dragging() {
     RaycastHit hit;
     if (RayTouch(Mask(&GameController::layerGround), hit)) {
         curTF->SetPosition(Vector3(hit.point.x, hit.point.y + kLift, hit.point.z + kAhead));
-        liftFrame = Time::frameCount();
     }
     MarkTarget(CellUnderTouch());
     const GameController* controller = GameController::instance;

@@ -49,8 +49,6 @@ public:
     float timeStartClick = 0;
     // The held card: the arrangement's own object.
     std::shared_ptr<DisposeSolider> curCard;
-    // The frame the held squad was last lifted (for the pick-to-lift check).
-    int liftFrame = -1;
 
     bool IsBattleField() const { return isBattleField; }
     // The barrack's hold on a card: the drag of that card begins (true: it took the touch).
