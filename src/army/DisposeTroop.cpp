@@ -317,7 +317,8 @@ void DisposeTroop::Flagging() {
         timeStartClick = Time::time();
     }
     if (!UIManager::OnPointerUp()) return;
-    const bool shortTap = isDiposeFlag && Time::time() - timeStartClick <= kFlagTapSeconds;
+    const bool shortTap =
+        isDiposeFlag && Time::time() - timeStartClick <= kFlagTapSeconds && !UIManager::IsPoiterUI();
     isDiposeFlag = false;
     RaycastHit hit;
     if (!shortTap || !manager->flag || !RayTouch(Mask(&GameController::layerGround), hit)) return;
