@@ -16,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "presentation/SoundAndAudioManager.h"
 #include "state/GameController.h"
 #include "ui/Barrack.h"
@@ -122,6 +123,8 @@ bool DisposeTroop::StartCardDrag(const std::shared_ptr<DisposeSolider>& card) {
     fromBarrack_ = true;
     curCard = card;
     originGroundUnit = nullptr;
+    // The list holds still while its card is dragged.
+    if (Barrack* barrack = OpenBarrack(); barrack && barrack->scroll) barrack->scroll->SetEnabled(false);
     PlaySound(&SoundAndAudioManager::selectDisposeSolider);
     CanUpgradeSolider(*curCard);
     return true;
@@ -282,7 +285,11 @@ void DisposeTroop::EndDrag() {
 }
 
 void DisposeTroop::OnReleaseTouch() {
-    if (fromBarrack_ && curSquad && Manager::instance) Manager::instance->RemoveSquadSolider(curSquad, false);
+    if (fromBarrack_) {
+        if (curSquad && Manager::instance) Manager::instance->RemoveSquadSolider(curSquad, false);
+        if (Barrack* barrack = Barrack::Instance(); barrack && barrack->scroll) barrack->scroll->SetEnabled(true);
+        if (Barrack* barrack = OpenBarrack()) barrack->Refresh();  // the held card's widget shows again
+    }
     if (curGroundUnit) curGroundUnit->SetDefault();
     isBattleField = false;
     isClick = false;

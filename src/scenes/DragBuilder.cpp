@@ -100,8 +100,11 @@ void DragBuilder::Build(InterfaceBuild& build) {
     holder->SetActive(true);
 
     if (Barrack* barrack = ui.barrackPanel ? ui.barrackPanel->GetComponent<Barrack>() : nullptr) {
+        // The held card's widget is dimmed until the drop refreshes the list.
         barrack->startCardDrag = [](CardSoldierUI& card) {
-            return DisposeTroop::instance && DisposeTroop::instance->StartCardDrag(card.disposeSolider);
+            if (!DisposeTroop::instance || !DisposeTroop::instance->StartCardDrag(card.disposeSolider)) return false;
+            card.Lock();
+            return true;
         };
     }
 }
