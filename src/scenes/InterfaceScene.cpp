@@ -17,6 +17,7 @@
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/ArmyScreensBuilder.h"
+#include "scenes/DragBuilder.h"
 #include "scenes/GoldWidgets.h"
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
@@ -174,6 +175,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     BuildNotice(build, sprites);
     BuildPausePanel(build);
     ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
+    DragBuilder::Build(build);         // the drag of squads and cards, its floating card
 
     PlugIntoBattle(manager, *ui, *language);
     texts->SetActive(true);
