@@ -15,6 +15,7 @@
 #include "scenes/GameRuntime.h"
 #include "scenes/GameView.h"
 #include "scenes/LoadingScreen.h"
+#include "services/TestAdvertNetwork.h"
 
 namespace sf {
 
@@ -40,6 +41,7 @@ std::unique_ptr<GameRuntime> CreateRuntime(const PlayCommand::Options& options, 
     GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
     runtimeOptions.renderer = &renderer;
     runtimeOptions.sound = sound;
+    runtimeOptions.services = options.services;
     std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(runtimeOptions, errors);
     for (const std::string& line : errors) err << line << '\n';
     return runtime;
@@ -128,6 +130,13 @@ void PlayCommand::Register(CLI::App& app, Options& options) {
                    "then end")
         ->check(OptionChecks::ExistingFile());
     app.add_option("--dump", options.dump, "Write the state (prefs, visible names, texts...) as JSON at the end");
+    app.add_option("--ads", options.services.ads,
+                   "Test adverts that fill (fill), never fill (empty) or fail their first N loads (fail:N)")
+        ->check([](const std::string& text) {
+            std::string why;
+            return TestAdvertFill::Parse(text, why) ? std::string() : why;
+        });
+    app.add_flag("--offline", options.services.offline, "Run as if the device had no network");
 }
 
 int PlayCommand::Run(const Options& options, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "services/ServiceOptions.h"
+
 namespace CLI {
 class App;
 }
@@ -24,6 +26,7 @@ public:
         bool headless = false;
         std::optional<std::filesystem::path> script;
         std::optional<std::filesystem::path> dump;  // written when the run ends
+        ServiceOptions services;                    // --ads, --offline
     };
 
     // The screen a headless run lays out for, as the window opens.

@@ -13,6 +13,7 @@
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/GameView.h"
+#include "services/TestAdvertNetwork.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
 #include "units/CameraManager.h"
@@ -106,6 +107,13 @@ void SimCommand::Register(CLI::App& app, Options& options) {
         "the speed)");
     app.add_option("--input", options.input, "Play an input script (JSON list of touches and waits)")
         ->check(OptionChecks::ExistingFile());
+    app.add_option("--ads", options.services.ads,
+                   "Test adverts that fill (fill), never fill (empty) or fail their first N loads (fail:N)")
+        ->check([](const std::string& text) {
+            std::string why;
+            return TestAdvertFill::Parse(text, why) ? std::string() : why;
+        });
+    app.add_flag("--offline", options.services.offline, "Run as if the device had no network");
 }
 
 bool SimCommand::ParseArmyOption(const std::filesystem::path& assetRoot,
@@ -149,6 +157,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
 
     std::vector<std::string> errors;
     GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
+    runtimeOptions.services = options.services;
     if (window) {
         runtimeOptions.renderer = &window->renderer();
         runtimeOptions.sound = true;

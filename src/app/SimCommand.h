@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+
+#include "services/ServiceOptions.h"
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ public:
         bool json = false;
         bool watch = false;                          // in a window at real time
         std::optional<std::filesystem::path> input;  // an input script (JSON) played from the start
+        ServiceOptions services;                     // --ads, --offline
     };
 
     static void Register(CLI::App& app, Options& options);

@@ -26,6 +26,7 @@
 #include "scenes/LoadingScreen.h"
 #include "scenes/UnitClasses.h"
 #include "scenes/WeaponTemplates.h"
+#include "services/ServicesBuilder.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
 #include "units/Character.h"
@@ -97,6 +98,10 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     }
     runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
                                                                  : options.systemLanguage);
+    // The services: adverts, remote configuration, analytics, review and community pages.
+    BuildServices(runtime->engine_.persistentScene(),
+                  ServicesSetup{runtime->settings_, options.services, options.saveDir, &runtime->texts_,
+                                &runtime->stores_->prefs()});
     runtime->BuildLoadingScene();
     runtime->rarityFrames_ = MakeRarityFrames();
     return runtime;

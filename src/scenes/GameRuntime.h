@@ -21,6 +21,7 @@
 #include "scenes/InterfaceLayout.h"
 #include "scenes/SoldierLooks.h"
 #include "scenes/SoundLibrary.h"
+#include "services/ServiceOptions.h"
 #include "state/data/DesignData.h"
 #include "state/data/LanguageData.h"
 
@@ -56,6 +57,7 @@ public:
         std::string systemLanguage;         // empty: the device's
         Renderer* renderer = nullptr;       // given: the portraits are rendered at load
         bool sound = false;                 // a sound device and synthesised clips (the window game)
+        ServiceOptions services{};          // --ads, --offline
     };
 
     // Checks the content, opens the save and builds the persistent scene. On failure returns nothing

@@ -297,7 +297,13 @@ void PlugIntoShell(UIManager& ui) {
         if (TutorialUI* tutorial = TutorialUI::Instance()) tutorial->OnStartHandTutorial(position);
     };
     hooks.hideHand = [] {
-        if (TutorialUI* tutorial = TutorialUI::Instance()) tutorial->HideHand();
+        TutorialUI* tutorial = TutorialUI::Instance();
+        if (!tutorial) return;
+        // In a battle the shell hides the hand when a reinforcement is called (the flag placed by a
+        // tap on the ground, or its button): that is what the drop tutorial teaches.
+        const bool fighting = Manager::instance && Manager::instance->isFighting;
+        if (fighting && tutorial->eTutorialType == sf::eTutorialType::DropSoldier) tutorial->CompleteTutorial();
+        tutorial->HideHand();
     };
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/ArmyScreensBuilder.h"
+#include "scenes/DragBuilder.h"
 #include "scenes/GoldWidgets.h"
 #include "scenes/GuidanceBuilder.h"
 #include "scenes/InterfaceBuild.h"
@@ -73,6 +74,7 @@ GameObject* BuildCanvas(Scene& scene, Transform& parent) {
     root->transform().SetParent(&parent, false);
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;  // the whole layout on any shape
     root->AddComponent<InterfaceCanvasFit>()->canvasScaler = scaler;
     GameObject* events = scene.CreateGameObject("EventSystem", &parent);
     events->AddComponent<EventSystem>();
@@ -174,6 +176,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     BuildNotice(build, sprites);
     BuildPausePanel(build);
     ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
+    DragBuilder::Build(build);         // the drag of squads and cards, its floating card
 
     PlugIntoBattle(manager, *ui, *language);
     GuidanceBuilder::Build(build, manager);  // tutorials, unlock, settings, shop, rating; after the battle hooks

@@ -4,8 +4,8 @@
 
 namespace sf {
 
-// What the advert gateway hands its requests to. A real advert network plugs in behind this; until
-// then the game runs on StandInAdvertProvider. Actions run on the main thread.
+// What the advert gateway hands its requests to: the advert controller in the game
+// (AdmobAdvertProvider), StandInAdvertProvider where there is none. Actions run on the main thread.
 class AdvertProvider {
 public:
     virtual ~AdvertProvider() = default;
@@ -25,6 +25,20 @@ public:
     bool ShowIntersitial(std::function<void()> onClosed) override;
     bool ShowRewarded(std::function<void()> onRewarded, std::function<void()> onClosed) override;
     bool IsRewardedReady() const override { return false; }
+};
+
+class AdmobController;
+
+// The advert controller behind the gateway.
+class AdmobAdvertProvider : public AdvertProvider {
+public:
+    explicit AdmobAdvertProvider(AdmobController& controller) : controller_(controller) {}
+    bool ShowIntersitial(std::function<void()> onClosed) override;
+    bool ShowRewarded(std::function<void()> onRewarded, std::function<void()> onClosed) override;
+    bool IsRewardedReady() const override;
+
+private:
+    AdmobController& controller_;
 };
 
 }  // namespace sf

@@ -10,9 +10,9 @@ namespace sf {
 
 class AdvertProvider;
 
-// The one gateway the screens use for adverts and analytics. It survives scene loads; a later copy
-// removes itself. Which advert network serves is the provider's business (the stand-in by default),
-// so replacing it does not touch the screens.
+// The one gateway the screens use for adverts, analytics, the review flow and community pages. It
+// survives scene loads; a later copy removes itself. It applies the interstitial's level gate and
+// hands requests to its provider: the advert controller in the game, the stand-in otherwise.
 class BridgeController : public ComponentOf<BridgeController> {
 public:
     static BridgeController* instance;
@@ -22,20 +22,30 @@ public:
     // Shown through the notice panel when a rewarded advert is asked for and none is ready.
     std::string noAdvertNotice = "No advert available right now";
 
-    // `onClosed` always runs: after the advert, or at once when none is shown. Returns whether one
-    // was shown.
+    // `onClosed` always runs: after the advert, or at once when none is shown (at or below the
+    // gate level, none ready, too soon). Returns whether one was shown.
     bool ShowIntersitialAd(std::function<void()> onClosed);
     // `onRewarded` runs only for an advert watched to the end. When none is ready the player reads
     // `noAdvertNotice`, nothing is paid and `onClosed` runs. Returns whether one was shown.
     bool ShowRewardedAd(std::function<void()> onRewarded, std::function<void()> onClosed = {});
     bool IsRewardedReady() const;
-    // An analytics event named `index`, without parameters; written to the engine's log for now.
+    // An analytics event named `index`, without parameters.
     void TrackingDataGame(const std::string& index);
-    // Starts the platform's review flow (written to the engine's log for now), then runs
-    // `onRateRewarded` at once, if given.
-    void RateGame(std::function<void()> onRateRewarded = {});
 
-    // Replaces the advert network (null puts the stand-in back).
+    // Starts the review flow, then runs the action at once (before the flow has finished).
+    void RateGame(std::function<void()> onRateRewarded = {});
+    // Bindable extras that nothing in the game calls.
+    void ShareGame(std::function<void()> onShareRewarded = {});
+    void PublishHighScore(int score);
+    void ShowLeaderBoard();
+    void ShowFacebook(std::function<void()> onOpenFBRewarded = {});
+    void ShowInstagram(std::function<void()> onInstaRewarded = {});
+    void ShowTwitter(std::function<void()> onTwitterRewarded = {});
+    void Moregames();
+    void CheckTutComplete(bool value = false);
+    void ShowWebsite();
+
+    // Replaces the advert provider (null puts the stand-in back).
     void SetProvider(std::shared_ptr<AdvertProvider> provider);
     AdvertProvider& Provider() const { return *provider; }
 

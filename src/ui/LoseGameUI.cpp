@@ -5,7 +5,6 @@
 #include <string>
 
 #include "battle/Manager.h"
-#include "platform/core/Random.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -14,6 +13,7 @@
 #include "state/GameController.h"
 #include "ui/EconomyUI.h"
 #include "ui/UIManager.h"
+#include "ui/WingameUI.h"
 #include "units/CameraManager.h"
 
 namespace sf {
@@ -22,9 +22,6 @@ LoseGameUI* LoseGameUI::instance = nullptr;
 
 namespace {
 
-constexpr int kCampaignLevels = 100;
-constexpr int kBeyondMin = 6300;
-constexpr int kBeyondMax = 6499;
 constexpr float kPopSeconds = 0.25f;
 
 void Show(GameObject* object, bool shown) {
@@ -63,11 +60,8 @@ void LoseGameUI::RemapReferences(const CloneMap& map) {
 }
 
 int LoseGameUI::BaseForLoss(const std::vector<int>& winGold, int levelPlay) {
-    if (levelPlay > kCampaignLevels) return Random::Range(kBeyondMin, kBeyondMax + 1);
-    if (winGold.empty()) return 0;
-    // The level before the lost one; level 1 has none and reads the first entry.
-    const int entry = std::clamp(levelPlay - 2, 0, static_cast<int>(winGold.size()) - 1);
-    return winGold[static_cast<size_t>(entry)];
+    // The level before the lost one pays what a win of it paid: the same entry of the same list.
+    return WingameUI::GoldForWin(winGold, levelPlay);
 }
 
 int LoseGameUI::RewardForLoss(int maxEnemy, int enemyAlive, int base) {

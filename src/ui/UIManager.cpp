@@ -25,6 +25,7 @@
 #include "state/GameController.h"
 #include "ui/CoinEffectUI.h"
 #include "ui/EconomyUI.h"
+#include "ui/InfoCardSoldier.h"
 #include "ui/LevelChildUI.h"
 #include "ui/NoticeUI.h"
 #include "ui/PauseGameUI.h"
@@ -71,7 +72,7 @@ void UIManager::RemapReferences(const CloneMap& map) {
           &pausePanel,         &rollPanel,     &economyPanel, &noticePanel,   &troopInfoPanel,
           &unlockSoldierPanel, &tutorialPanel, &settingPanel, &shopPanel,     &rollCardSmaller,
           &rollCardBigger,     &troopGuideBtn, &settingBtn,   &goldAdsAddObj, &bottom,
-          &noticeRollCard,     &levelStrip,    &noticeBtnObj})
+          &noticeRollCard,     &levelStrip,    &noticeBtnObj, &prefabInfoSoldier})
         *object = map.Map(*object);
     for (Text** text :
          {&levelTxt, &goldRollCard, &goldAdsAddTxt, &amountSoldierUserTxt, &amountSoldierEnemyTxt, &autoLabel,
@@ -80,6 +81,7 @@ void UIManager::RemapReferences(const CloneMap& map) {
     for (Image** image : {&animUserSoldier, &animEnemySoldier, &autoImg, &xSpeedImg, &autoSpawnSoldierImg})
         *image = map.Map(*image);
     parentLevel = map.Map(parentLevel);
+    parentUiFollow = map.Map(parentUiFollow);
     rollCardBtn = map.Map(rollCardBtn);
     fightBtn = map.Map(fightBtn);
     fightButton = map.Map(fightButton);
@@ -328,6 +330,14 @@ void UIManager::HideHand() {
 
 // ---------------------------------------------------------------------------------------------------
 // Touch helpers
+
+InfoCardSoldier* UIManager::SpawnInfoSoldier(int id, int level, Transform* target) {
+    if (!prefabInfoSoldier) return nullptr;
+    GameObject* copy = ObjectPool::Instance().Spawn(*prefabInfoSoldier, parentUiFollow);
+    auto* card = copy->GetComponent<InfoCardSoldier>();
+    if (card) card->OnStart(id, level, target);
+    return card;
+}
 
 bool UIManager::OnPointerDown() {
     return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;

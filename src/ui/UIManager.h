@@ -17,6 +17,7 @@ namespace sf {
 class Button;
 class GameObject;
 class Image;
+class InfoCardSoldier;
 class LevelChildUI;
 class Manager;
 class RectTransform;
@@ -126,6 +127,12 @@ public:
     CoroutineHandle coAutoSpawnSoldierUI;
 
     LaterScreens laterScreens;
+
+    // --- The floating card over a dragged squad ---
+    GameObject* prefabInfoSoldier = nullptr;
+    Transform* parentUiFollow = nullptr;
+    // The card for kind `id` at `level`, following `target`; none without a template.
+    InfoCardSoldier* SpawnInfoSoldier(int id, int level, Transform* target);
 
     // --- Touch helpers: the first touch only ---
     static bool OnPointerDown();

@@ -23,7 +23,7 @@ struct CameraData {
 
     std::vector<Vector3> positions;
     std::vector<Vector3> angleViewBattle;  // Euler angles in degrees, same order
-    float fov = 60;                        // degrees, both virtual cameras; fitted to the screen at start
+    float fov = 60;                        // degrees, both virtual cameras; fitted to the screen's shape
     // Authored with the views; the camera does not read them.
     Vector3 centerPos;
     Vector3 diffFrom;

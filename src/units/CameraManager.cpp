@@ -52,7 +52,7 @@ void CameraManager::OnDestroy() {
 }
 
 void CameraManager::Start() {
-    FitFieldOfViewToScreen();
+    FitViewToScreen();
 }
 
 void CameraManager::RemapReferences(const CloneMap& map) {
@@ -65,12 +65,35 @@ void CameraManager::RemapReferences(const CloneMap& map) {
 // ---------------------------------------------------------------------------------------------------
 // Views
 
-void CameraManager::FitFieldOfViewToScreen() {
-    if (fovFitted_) return;
-    fovFitted_ = true;
-    const float scale =
-        static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) / kAuthoredAspect;
-    for (CameraData& data : cameraDatas) data.fov *= scale;
+float CameraManager::FitScale(int width, int height) {
+    const float tallness = static_cast<float>(height) / static_cast<float>(width) / kAuthoredAspect;
+    return tallness > 1 ? tallness : 1;
+}
+
+void CameraManager::FitViewToScreen() {
+    const float scale = FitScale(Screen::width(), Screen::height());
+    if (scale == fitScale_) return;
+    const bool refit = fitScale_ > 0;
+    const float ratio = refit ? scale / fitScale_ : scale;
+    fitScale_ = scale;
+    for (CameraData& data : cameraDatas) data.fov *= ratio;
+    if (!refit) return;
+    // A resize keeps the player's zoom, in the new shape's degrees.
+    if (cam1) cam1->fieldOfView *= ratio;
+    if (cam2) cam2->fieldOfView *= ratio;
+    ApplyViewLimits();
+}
+
+void CameraManager::ApplyViewLimits() {
+    if (stateGame == StateGame::Fight) {
+        minView = minCampaignView * fitScale_;
+        defaultView = defaultCampaignView * fitScale_;
+    } else if (stateGame == StateGame::DisposeTroop) {
+        const CameraData* data = CurrentData();
+        if (!data) return;
+        minView = data->fov - kZoomRange;
+        defaultView = data->fov;
+    }
 }
 
 int CameraManager::LevelPlay() const {
@@ -98,7 +121,7 @@ void CameraManager::SetDataCamera() {
 
 void CameraManager::SetFieldOfViewCam() {
     // The battle manager may ask for the first view before this object's own Start.
-    FitFieldOfViewToScreen();
+    FitViewToScreen();
     const CameraData* data = CurrentData();
     if (!data) return;
     if (cam1) cam1->fieldOfView = data->fov;
@@ -152,8 +175,9 @@ void CameraManager::SetStateCamFight() {
     if (const CameraData* data = CurrentData()) posCenter = data->positions[CameraData::kViewBattle];
     restrictX = restrictCampaignX;
     restrictZ = restrictCampaignZ;
-    minView = minCampaignView;
-    defaultView = defaultCampaignView;
+    // The limits are authored for 9:16 like the views, and widen with them on taller screens.
+    FitViewToScreen();
+    ApplyViewLimits();
 }
 
 void CameraManager::SetSpeedTransitionCamera(float speed) {
@@ -168,6 +192,7 @@ float CameraManager::GetSpeedTransitionCamera() const {
 // Touch control
 
 void CameraManager::Update() {
+    FitViewToScreen();
     if (stateGame != StateGame::Fight) return;
     if (!PointerOverUI()) ControlCamera();
     // Also when the finger lifts over the interface, or the next drag would start from this one's
@@ -341,7 +366,7 @@ bool CameraManager::LoadSettings(const std::filesystem::path& assetRoot, std::ve
     if (errors.size() != before) return false;
 
     cameraDatas = std::move(datas);
-    fovFitted_ = false;
+    fitScale_ = 0;
     restrictCampaignX = limitsX;
     restrictCampaignZ = limitsZ;
     minCampaignView = minViewRead;

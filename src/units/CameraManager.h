@@ -43,6 +43,14 @@ public:
     // go to `errors`) nothing changes and it returns false.
     bool LoadSettings(const std::filesystem::path& assetRoot, std::vector<DataError>& errors);
 
+    // How much wider than authored the views are on a width x height screen. The data is authored
+    // for 9:16 portrait: taller screens see wider, by height / width / (16/9). A wider window keeps
+    // the authored angle, so the whole authored field stays in view and the extra width is margin.
+    static float FitScale(int width, int height);
+    // Fits the views and zoom limits to the screen's present shape; nothing to do when it has not
+    // changed. Runs every frame, so a resized window is followed.
+    void FitViewToScreen();
+
     StateGame stateGame = StateGame::None;  // touch control runs only in Fight
     EDataCamera eDataCamera = EDataCamera::Start;
     Vector3 posCenter;  // centre of the drag area: the battle view position
@@ -91,10 +99,10 @@ private:
     const CameraData* CurrentData() const;
     bool PointerOverUI() const;
     int LevelPlay() const;
-    // Once: the authored fov fits a 16:9 portrait screen; taller screens see wider.
-    void FitFieldOfViewToScreen();
+    // The zoom limits of the phase, in fitted degrees.
+    void ApplyViewLimits();
 
-    bool fovFitted_ = false;
+    float fitScale_ = 0;  // applied to cameraDatas' fov; 0 while they hold the authored values
 };
 
 }  // namespace sf

@@ -70,6 +70,10 @@ TEST_F(GuidancePlayTest, FirstPlayIsLedThroughDropRollAndMerge) {
     script.push_back(Tap("UIManager.PressedFightBtn"));
     script.push_back(Wait(1));
     script.push_back(DumpStep("battle.json"));
+    // A short tap on the ground places the reinforcement flag.
+    script.push_back({{"op", "tap"}, {"at", Json::array({270, 330})}});
+    script.push_back(Wait(0.2));
+    script.push_back(DumpStep("flag.json"));
     script.push_back(WaitFor("WingameUI.OnNextPressed", 120));
     script.push_back(Wait(1));
     script.push_back(Tap("WingameUI.OnNextPressed"));
@@ -97,9 +101,12 @@ TEST_F(GuidancePlayTest, FirstPlayIsLedThroughDropRollAndMerge) {
     EXPECT_TRUE(Shows(battle, "tutDropSoldierObj"));
     EXPECT_TRUE(Shows(battle, "tutDropSoldier"));
 
-    // The win ended the drop tutorial; the next level announces kind 1 and makes it the next roll.
+    const Json flag = Dump("flag.json");
+    EXPECT_EQ(Ints(flag, "ActiveTutorial"), (std::vector<int>{1, 0, 0}));
+    EXPECT_FALSE(Shows(flag, "tutDropSoldierObj"));
+
+    // The next level announces kind 1 and makes it the next roll.
     const Json unlock = Dump("unlock.json");
-    EXPECT_EQ(Ints(unlock, "ActiveTutorial"), (std::vector<int>{1, 0, 0}));
     ASSERT_GT(Ints(unlock, "ActiveUnlockSoldier").size(), 1u);
     EXPECT_EQ(Ints(unlock, "ActiveUnlockSoldier")[1], 1);
     EXPECT_EQ(Int(unlock, "SoldierRollNext"), 1);

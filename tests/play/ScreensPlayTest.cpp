@@ -149,7 +149,7 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
     script.push_back({{"op", "wait"}, {"seconds", 0.5}});
 
     PlayRun run = testing::RunPlay(script, SavePreset::FirstPlay().Set("LevelPlay", 30), scratch.path(),
-                                   {"--seed", "4"});
+                                   {"--seed", "4", "--ads", "empty"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_EQ(TextOf(Dump("start.json"), "countSoldierSpawnTxt"), "x2");

@@ -31,6 +31,20 @@ TEST(CanvasScalerTest, ScaleFollowsTheMatchedSideInLogSpace) {
     }
 }
 
+TEST(CanvasScalerTest, ExpandFitsTheWholeReferenceInsideAnyShape) {
+    const struct {
+        int width, height;
+        float scale;
+    } cases[] = {{540, 960, 0.5f}, {1080, 2340, 1}, {960, 540, 0.28125f}, {1920, 1080, 0.5625f}, {270, 480, 0.25f}};
+    for (const auto& c : cases) {
+        CanvasScaler scaler;
+        scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+        scaler.matchWidthOrHeight = 1;  // ignored by Expand
+        EXPECT_NEAR(scaler.ScaleFor(static_cast<float>(c.width), static_cast<float>(c.height)), c.scale, 1e-5f)
+            << c.width << "x" << c.height;
+    }
+}
+
 class CanvasLayoutTest : public UiTest {};
 
 TEST_F(CanvasLayoutTest, TallScreenMatchingWidthGivesMoreCanvasHeight) {
