@@ -17,9 +17,13 @@ bool Shows(const Json& dump, const std::string& name) {
     return std::find(visible.begin(), visible.end(), name) != visible.end();
 }
 
-// The first-play army at a campaign level; it loses every level from 2.
+// The first-play army at a campaign level; it loses every level from 2. Tutorials and unlock
+// notices are done, so nothing opens over the arrangement by itself.
 SavePreset AtLevel(int level) {
-    return SavePreset::FirstPlay().Set("LevelPlay", level);
+    return SavePreset::FirstPlay()
+        .Set("LevelPlay", level)
+        .Set("ActiveTutorial", Json::array({1, 1, 1}))
+        .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 class ServicesPlayTest : public ::testing::Test {
