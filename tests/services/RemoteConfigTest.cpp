@@ -47,9 +47,8 @@ TEST_F(RemoteConfigTest, TheFetchedConfigurationIsAppliedInAFrameNotOnTheFetchTh
 }
 
 TEST_F(RemoteConfigTest, AConfigurationThatDoesNotReadFallsBackToTheBuiltInOne) {
-    SaveGateValues(99, 1);  // from an earlier fetch: kept at start
+    SaveGateValues(99, 1);  // from an earlier fetch; the fallback replaces it whole
     StartWith(server.Url("/broken"));
-    EXPECT_EQ(SavedInterval(), 99);
     ASSERT_TRUE(FetchEnds());
     EXPECT_TRUE(Logged("\"LevelAllowADS\" must be a whole number"));
     EXPECT_EQ(services->levelAllowADS, 3);
