@@ -21,6 +21,7 @@
 #include "scenes/GoldWidgets.h"
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
+#include "scenes/TroopGuideBuilder.h"
 #include "services/BridgeController.h"
 #include "ui/CoinEffectUI.h"
 #include "ui/EconomyUI.h"
@@ -176,6 +177,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     BuildPausePanel(build);
     ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
     DragBuilder::Build(build);         // the drag of squads and cards, its floating card
+    TroopGuideBuilder::Build(build);   // the troop guide and its detail card
 
     PlugIntoBattle(manager, *ui, *language);
     texts->SetActive(true);
