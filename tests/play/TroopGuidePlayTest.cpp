@@ -65,6 +65,11 @@ protected:
         script.push_back(Wait(0.3));
         script.push_back(DumpStep(lang + "guide.json"));
         script.push_back(Shot(lang + "guide.png"));
+        // A press that slides on to the next kind is no tap.
+        script.push_back({{"op", "drag"}, {"from", {{"on", "kindFrame0"}}}, {"to", {{"on", "kindFrame1"}}},
+                          {"seconds", 0.2}});
+        script.push_back(Wait(0.3));
+        script.push_back(DumpStep(lang + "slid.json"));
         script.push_back(Step("tap", "on", "kindFrame0"));
         script.push_back(Wait(0.4));
         script.push_back(DumpStep(lang + "level1.json"));
@@ -97,6 +102,8 @@ TEST_F(TroopGuidePlayTest, GuideListsKindsAndTheDetailStepsThroughLevels) {
     EXPECT_EQ(TextOf(guide, "nameSoldier0"), "Swordsman");
     for (const char* name : {"kind0", "kind1", "kind2", "lockObj2"}) EXPECT_TRUE(Shows(guide, name)) << name;
     for (const char* name : {"lockObj0", "lockObj1", "infoSoldier"}) EXPECT_FALSE(Shows(guide, name)) << name;
+
+    EXPECT_FALSE(Shows(Dump("en_slid.json"), "infoSoldier"));
 
     const Json one = Dump("en_level1.json");
     EXPECT_TRUE(Shows(one, "infoSoldier"));
