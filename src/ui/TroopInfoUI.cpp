@@ -155,8 +155,13 @@ float TroopInfoUI::TapPixels() const {
 
 void TroopInfoUI::Update() {
     if (!curCardSoldier) return;
-    const bool ended = Input::touchCount() == 0 || UIManager::OnPointerUp();
-    const float moved = Input::touchCount() == 0 ? 0.f : (UIManager::PositionTouch() - curPoint).magnitude();
+    // A touch gone without its end being seen is no tap.
+    if (Input::touchCount() == 0) {
+        ClearPress(true);
+        return;
+    }
+    const bool ended = UIManager::OnPointerUp();
+    const float moved = (UIManager::PositionTouch() - curPoint).magnitude();
     if (!ended && moved < TapPixels()) return;
     const int kind = curCardSoldier->idSoldier;
     ClearPress(true);

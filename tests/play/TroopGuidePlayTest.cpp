@@ -14,9 +14,13 @@ using testing::SavePreset;
 const std::filesystem::path kAssets = SQUADFORGE_ASSET_DIR;
 
 // Kind 0's record at a level, as the designers wrote it.
-Json Record(int level) {
+Json Levels() {
     std::optional<Json> json = ParseJson(testing::ReadWholeFile(kAssets / "data/Soldiers.json"));
-    return json ? (*json)["soldiers"][0]["levels"][level - 1] : Json();
+    return json ? (*json)["soldiers"][0]["levels"] : Json();
+}
+
+Json Record(int level) {
+    return Levels()[level - 1];
 }
 
 bool Shows(const Json& dump, const std::string& name) {
@@ -48,6 +52,8 @@ SavePreset LevelThree(int language) {
 
 class TroopGuidePlayTest : public ::testing::Test {
 protected:
+    static constexpr int kLevels = 15;  // kind 0's records
+
     std::string At(const std::string& file) const { return (scratch.path() / file).string(); }
     Json Dump(const std::string& file) const {
         std::optional<Json> json = ParseJson(testing::ReadWholeFile(At(file)));
@@ -81,6 +87,9 @@ protected:
         script.push_back(Step("tap", "on", "TroopInfoUI.PressedPrevBtn"));
         script.push_back(Wait(0.1));
         script.push_back(DumpStep(lang + "back1.json"));
+        // One tap more than the kind has levels: next stops at the last.
+        for (int i = 0; i < kLevels; ++i) script.push_back(Step("tap", "on", "TroopInfoUI.PressedNextBtn"));
+        script.push_back(DumpStep(lang + "last.json"));
         script.push_back(Step("tap", "on", "TroopInfoUI.PressedBackInfoSoldier"));
         script.push_back(Wait(0.4));
         script.push_back(DumpStep(lang + "closedDetail.json"));
@@ -93,6 +102,7 @@ protected:
 };
 
 TEST_F(TroopGuidePlayTest, GuideListsKindsAndTheDetailStepsThroughLevels) {
+    ASSERT_EQ(static_cast<int>(Levels().size()), kLevels);
     PlayRun run = testing::RunPlay(Script("en_"), LevelThree(0), scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -118,6 +128,7 @@ TEST_F(TroopGuidePlayTest, GuideListsKindsAndTheDetailStepsThroughLevels) {
     EXPECT_EQ(TextOf(two, "atkDamageTxt"), "Damage: 10.4");
     EXPECT_EQ(TextOf(two, "amountTxt").back(), '0' + Record(2)["amount"].get<int>());
     EXPECT_EQ(TextOf(Dump("en_back1.json"), "hpTxt"), TextOf(one, "hpTxt"));
+    EXPECT_EQ(TextOf(Dump("en_last.json"), "hpTxt"), "HP: " + std::to_string(Record(kLevels)["hp"].get<int>()));
 
     const Json closed = Dump("en_closedDetail.json");
     EXPECT_FALSE(Shows(closed, "infoSoldier"));
