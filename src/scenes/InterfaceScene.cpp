@@ -22,6 +22,7 @@
 #include "scenes/GuidanceBuilder.h"
 #include "scenes/InterfaceBuild.h"
 #include "scenes/InterfaceCanvasFit.h"
+#include "scenes/TroopGuideBuilder.h"
 #include "services/BridgeController.h"
 #include "ui/CoinEffectUI.h"
 #include "ui/EconomyUI.h"
@@ -177,6 +178,7 @@ UIManager* InterfaceScene::Build(Scene& scene, Transform& parent, Manager& manag
     BuildPausePanel(build);
     ArmyScreensBuilder::Build(build);  // the barrack and roll screens in their placeholder panels
     DragBuilder::Build(build);         // the drag of squads and cards, its floating card
+    TroopGuideBuilder::Build(build);   // the troop guide and its detail card
 
     PlugIntoBattle(manager, *ui, *language);
     GuidanceBuilder::Build(build, manager);  // tutorials, unlock, settings, shop, rating; after the battle hooks
