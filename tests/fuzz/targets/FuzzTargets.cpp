@@ -24,6 +24,7 @@ constexpr std::array kTargets{
     Target{"looks", FuzzLooks},
     Target{"sound", FuzzSound},
     Target{"language", FuzzLanguage},
+    Target{"interface", FuzzInterface},
     Target{"play_script", FuzzPlayScript},
     Target{"input_script", FuzzInputScript},
     Target{"prefs", FuzzPrefs},

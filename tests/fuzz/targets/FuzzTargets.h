@@ -45,13 +45,14 @@ void FuzzBonusCounter(std::span<const std::uint8_t> data);
 void FuzzMapGeneration(std::span<const std::uint8_t> data);
 void FuzzAdsConfig(std::span<const std::uint8_t> data);
 void FuzzSettings(std::span<const std::uint8_t> data);
-// The scene data.
+// The scene data (and the interface file).
 void FuzzField(std::span<const std::uint8_t> data);
 void FuzzCamera(std::span<const std::uint8_t> data);
 void FuzzModels(std::span<const std::uint8_t> data);
 void FuzzLooks(std::span<const std::uint8_t> data);
 void FuzzSound(std::span<const std::uint8_t> data);
 void FuzzLanguage(std::span<const std::uint8_t> data);
+void FuzzInterface(std::span<const std::uint8_t> data);
 // Scripts.
 void FuzzPlayScript(std::span<const std::uint8_t> data);
 void FuzzInputScript(std::span<const std::uint8_t> data);

@@ -67,6 +67,11 @@ bool SameBits(float a, float b) {
 
 using Expected = std::variant<int, float, std::string, std::vector<int>, std::vector<std::string>>;
 
+struct SealedRow {
+    std::int64_t type = 0;
+    std::vector<unsigned char> sealed;
+};
+
 }  // namespace
 
 void FuzzPrefs(std::span<const std::uint8_t> data) {
@@ -147,14 +152,21 @@ void FuzzProtectedPrefs(std::span<const std::uint8_t> data) {
     SaveDatabase& db = save.database();
     ByteReader in(data);
     std::set<std::string> keys;
-    std::map<std::string, Expected> expected;  // a sealed value written and not touched since
-    std::set<std::string> tampered;            // a sealed value changed behind the store's back
-    auto sealedOf = [&](const std::string& key) -> std::optional<std::vector<unsigned char>> {
-        SaveDatabase::Query query = db.Prepare("SELECT sealed FROM protected_prefs WHERE key = ?1");
+    // Every row the store itself wrote, per key: at the end a row opens exactly when it is one of its
+    // key's own (type and sealed bytes unchanged). An old value put back under its key opens again by
+    // design, a value under another key or with another type never does.
+    struct Written {
+        SealedRow row;
+        Expected value;
+    };
+    std::map<std::string, std::vector<Written>> written;
+    auto rowOf = [&](const std::string& key) -> std::optional<SealedRow> {
+        SaveDatabase::Query query = db.Prepare("SELECT type, sealed FROM protected_prefs WHERE key = ?1");
         query.BindText(1, key);
-        if (query.Next() != SaveDatabase::Step::Row || query.ColumnKind(0) != SaveDatabase::Column::Blob)
+        if (query.Next() != SaveDatabase::Step::Row || query.ColumnKind(0) != SaveDatabase::Column::Integer ||
+            query.ColumnKind(1) != SaveDatabase::Column::Blob)
             return std::nullopt;
-        return query.Blob(0);
+        return SealedRow{query.Int(0), query.Blob(1)};
     };
     auto replaceSealed = [&](const std::string& key, const std::vector<unsigned char>& sealed) {
         SaveDatabase::Query query = db.Prepare("UPDATE protected_prefs SET sealed = ?2 WHERE key = ?1");
@@ -162,18 +174,17 @@ void FuzzProtectedPrefs(std::span<const std::uint8_t> data) {
         query.Next();
     };
     auto wrote = [&](const std::string& key, Expected value) {
-        expected[key] = std::move(value);
-        tampered.erase(key);
+        std::optional<SealedRow> row = rowOf(key);
+        Check(row.has_value(), "a write left no sealed row: " + key);
+        written[key].push_back({std::move(*row), std::move(value)});
     };
     for (int op = 0; op < 64 && !in.empty(); ++op) {
         const std::uint8_t what = in.Byte() % 7;
         const std::string key = Key(in);
         keys.insert(key);
         switch (what) {
-            case 0:  // a row of unknown origin: no promise about what it reads as
+            case 0:  // a row of unknown origin: it cannot carry a valid seal
                 RawRow(db, "protected_prefs", "sealed", in, key);
-                expected.erase(key);
-                tampered.erase(key);
                 break;
             case 1: {
                 const int value = static_cast<int>(in.Int64());
@@ -194,42 +205,30 @@ void FuzzProtectedPrefs(std::span<const std::uint8_t> data) {
                 break;
             }
             case 4: {  // one byte flipped, or the value cut short
-                std::optional<std::vector<unsigned char>> sealed = sealedOf(key);
+                std::optional<SealedRow> row = rowOf(key);
                 const std::size_t at = in.Byte();
                 const std::uint8_t mask = in.Byte();
-                if (!sealed || sealed->empty()) break;
-                std::vector<unsigned char> changed = *sealed;
+                if (!row || row->sealed.empty()) break;
+                std::vector<unsigned char> changed = row->sealed;
                 if (mask == 0) changed.resize(at % changed.size());
                 else changed[at % changed.size()] ^= mask;
                 replaceSealed(key, changed);
-                if (expected.count(key)) tampered.insert(key);
                 break;
             }
-            case 5: {  // a sealed value moved under another key
+            case 5: {  // a sealed value copied under another key (nothing happens when there is no row)
                 const std::string to = Key(in);
                 keys.insert(to);
-                if (to == key) break;
                 SaveDatabase::Query query = db.Prepare(
                     "INSERT OR REPLACE INTO protected_prefs (key, type, sealed) "
                     "SELECT ?2, type, sealed FROM protected_prefs WHERE key = ?1");
                 query.BindText(1, key).BindText(2, to);
                 query.Next();
-                if (sealedOf(to)) {
-                    expected.erase(to);
-                    tampered.insert(to);
-                }
                 break;
             }
-            default: {  // the type changed
-                const std::int64_t type = TypeNumber(in);
-                SaveDatabase::Query query = db.Prepare(
-                    "UPDATE protected_prefs SET type = ?2 WHERE key = ?1 AND type <> ?2");
-                query.BindText(1, key).BindInt(2, type);
+            default: {  // the type changed (and maybe later changed back)
+                SaveDatabase::Query query = db.Prepare("UPDATE protected_prefs SET type = ?2 WHERE key = ?1");
+                query.BindText(1, key).BindInt(2, TypeNumber(in));
                 query.Next();
-                if (expected.count(key) && sealedOf(key)) {
-                    SaveDatabase::Query check = db.Prepare("SELECT changes()");
-                    if (check.Next() == SaveDatabase::Step::Row && check.Int(0) > 0) tampered.insert(key);
-                }
                 break;
             }
         }
@@ -239,14 +238,17 @@ void FuzzProtectedPrefs(std::span<const std::uint8_t> data) {
         const float f = secure.GetFloat(key, -7.f);
         const std::string s = secure.GetString(key, "default");
         const bool has = secure.HasKey(key);
-        if (tampered.count(key)) {
-            Check(!has && i == -7 && SameBits(f, -7.f) && s == "default", "a tampered value opened: " + key);
+        const Written* own = nullptr;
+        if (std::optional<SealedRow> row = rowOf(key)) {
+            for (const Written& w : written[key])
+                if (w.row.type == row->type && w.row.sealed == row->sealed) own = &w;
+        }
+        if (!own) {
+            Check(!has && i == -7 && SameBits(f, -7.f) && s == "default", "a value the store did not write opened: " + key);
             continue;
         }
-        auto found = expected.find(key);
-        if (found == expected.end()) continue;
         Check(has, "a sealed value does not open: " + key);
-        const Expected& want = found->second;
+        const Expected& want = own->value;
         if (auto* v = std::get_if<int>(&want)) Check(i == *v && s == "default", "int read back wrong");
         if (auto* v = std::get_if<float>(&want)) Check(SameBits(f, *v) && i == -7, "float read back wrong");
         if (auto* v = std::get_if<std::string>(&want)) Check(s == *v && i == -7, "string read back wrong");

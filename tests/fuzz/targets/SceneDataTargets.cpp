@@ -1,4 +1,5 @@
 // The scene data: field layout, camera, figures, looks, sound recipes and the interface texts.
+#include <cmath>
 #include <vector>
 
 #include "fuzz/targets/FuzzInput.h"
@@ -6,6 +7,7 @@
 #include "scenes/CameraFileCheck.h"
 #include "scenes/FieldLayout.h"
 #include "scenes/FieldLooks.h"
+#include "scenes/InterfaceLayout.h"
 #include "scenes/SoldierLooks.h"
 #include "scenes/SoundLibrary.h"
 #include "state/data/DesignDataLoader.h"
@@ -27,6 +29,16 @@ template <typename Loaded>
 void CheckResult(const std::optional<Loaded>& loaded, const std::vector<DataError>& errors) {
     for (const DataError& error : errors) Check(!error.problem.empty(), "an error without a problem");
     Check(loaded.has_value() == errors.empty(), "the reader's result and its errors disagree");
+}
+
+bool InUnit(const Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a})
+        if (!(v >= 0 && v <= 1)) return false;
+    return true;
+}
+
+bool Positive(const Vector2& size) {
+    return size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y);
 }
 
 }  // namespace
@@ -86,6 +98,28 @@ void FuzzLanguage(std::span<const std::uint8_t> data) {
             Check(text.find_first_not_of(" \t\r\n") != std::string::npos, std::string("blank text ") + field.key);
         }
     }
+}
+
+void FuzzInterface(std::span<const std::uint8_t> data) {
+    std::vector<DataError> errors;
+    std::optional<InterfaceLayout> layout = InterfaceLayoutLoader::Parse(std::string(AsText(data)), errors);
+    CheckResult(layout, errors);
+    if (!layout) return;
+    Check(layout->amountLevelObj >= 1 && layout->timeAutoSpawn > 0, "a shell number out of range");
+    Check(layout->coinBotLeft.x <= layout->coinTopRight.x && layout->coinBotLeft.y <= layout->coinTopRight.y,
+          "the coin rectangle is upside down");
+    for (const Color& c : layout->stateLevel) Check(InUnit(c), "a level-state colour out of range");
+    const InterfaceLayout::Palette& p = layout->colors;
+    for (const Color& c : {p.backdrop, p.panel, p.panelBorder, p.primary, p.primaryEdge, p.secondary,
+                           p.secondaryEdge, p.danger, p.dangerEdge, p.disabled, p.gold, p.outline, p.text, p.bar})
+        Check(InUnit(c), "a palette colour out of range");
+    const InterfaceLayout::Sizes& s = layout->sizes;
+    for (float v : {s.margin, s.topBarHeight, s.levelBox, s.levelBoxCurrent, s.levelGap, s.roundButton,
+                    s.bottomBarHeight, s.avatar, s.battleButton})
+        Check(v > 0 && std::isfinite(v), "a size not above 0");
+    for (const Vector2& v : {s.fightButton, s.sideButton, s.goldDisplay, s.counter, s.endPanel, s.pausePanel,
+                             s.noticeBubble, s.adsAddButton})
+        Check(Positive(v), "a size not above 0");
 }
 
 }  // namespace sf::fuzz
