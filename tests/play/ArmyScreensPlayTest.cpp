@@ -146,6 +146,48 @@ TEST_F(ArmyScreensPlayTest, PricedRollIsSavedWithItsPaymentAndLandsOnAFreeCell) 
     EXPECT_EQ(again.dump["prefs"]["Gold"], 2400 - RollPrice(0));
 }
 
+// The whole loop as a player meets it: roll, the card lands, drag it onto its twin, fight, win, next.
+TEST_F(ArmyScreensPlayTest, RollPlaceMergeFightWinNextIsOneSavedLoop) {
+    // A knight squad beside the starter card, so that the merged army wins level 3.
+    SavePreset preset = LevelThree().Set("DisposeSolider", Json::array({"0_0_1_3_0", "1_10_3_10_0"}));
+    Json script = Start();
+    script.push_back(Step("tap", "on", "UIManager.RollCardBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(Step("tap", "on", "RollCardUI.PressedOkBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("rolled.json"));
+    // The first roll lands kind 0 on cell 2, beside its twin on cell 3.
+    script.push_back({{"op", "drag"}, {"from", {{"cell", 2}}}, {"to", {{"cell", 3}}}, {"seconds", 0.3}});
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("merged.json"));
+    script.push_back(Step("tap", "on", "UIManager.PressedFightBtn"));
+    script.push_back({{"op", "waitFor"}, {"visible", "WingameUI.OnNextPressed"}, {"seconds", 120}});
+    script.push_back(Wait(1.5));
+    script.push_back(Step("tap", "on", "WingameUI.OnNextPressed"));
+    script.push_back(Wait(1));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path(), {"--seed", "4", "--ads", "empty"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<Card> rolled = Cards(Dump("rolled.json"));
+    EXPECT_EQ(Count(rolled, 0, 1, false), 2);
+    const std::vector<Card> merged = Cards(Dump("merged.json"));
+    EXPECT_EQ(Count(merged, 0, 1, false), 0);
+    EXPECT_EQ(Count(merged, 0, 2, false), 1);
+    EXPECT_EQ(Count(merged, 10, 3, false), 1);
+    EXPECT_EQ(merged.size(), 2u);
+
+    const Json winGold = Economy()["goldWinLevel"];
+    EXPECT_EQ(run.dump["prefs"]["LevelPlay"], 4);
+    EXPECT_EQ(run.dump["prefs"]["AmountRollCard"], 1);
+    EXPECT_EQ(run.dump["prefs"]["Gold"], 2400 - RollPrice(0) + winGold[2].get<int>());  // level 3 pays entry 2
+    EXPECT_EQ(Cards(run.dump), merged);
+
+    // A second process on the same save shows the same arrangement.
+    PlayRun again = testing::RunPlay(Start(), SavePreset::NewSave(), scratch.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Cards(again.dump), merged);
+}
+
 TEST_F(ArmyScreensPlayTest, RollButtonFollowsEverySpendAndTheBack) {
     // Enough for the first two rolls and not the third.
     const int gold = RollPrice(0) + RollPrice(1);
