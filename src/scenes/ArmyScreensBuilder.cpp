@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "army/ArmyRules.h"
 #include "army/CardRoll.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/InterfaceBuild.h"
+#include "scenes/LevelStars.h"
 #include "state/GameController.h"
 #include "ui/Barrack.h"
 #include "ui/CardSoldierUI.h"
@@ -52,20 +51,11 @@ Pictures& CardPictures() {
 }
 
 // The highest level any kind reaches: how many large star variants a card carries.
-int HighestLevel() {
-    const GameController* controller = GameController::instance;
-    int highest = 15;
-    if (!controller || !controller->scriptableInfoGeneralSoldier || !controller->scriptableDataUpgradeSoldier)
-        return highest;
-    const int kinds = static_cast<int>(controller->scriptableInfoGeneralSoldier->dataCharacters.size());
-    for (int kind = 0; kind < kinds; ++kind) highest = std::max(highest, ArmyRules::LastLevel(*controller, kind));
-    return highest;
-}
-
 void FillPictures(const InterfaceWidgets& w, UIManager& ui) {
     const Pictures& pictures = CardPictures();
     ui.soldiers.clear();
-    for (const auto& portrait : pictures.portraits) ui.soldiers.push_back(portrait ? Sprite::Create(portrait) : nullptr);
+    for (const auto& portrait : pictures.portraits)
+        ui.soldiers.push_back(portrait ? Sprite::Create(portrait) : nullptr);
     ui.qualities.clear();
     const char* frames[4] = {"card_green", "card_blue", "card_violet", "card_yellow"};
     for (size_t colour = 0; colour < 4; ++colour) {
@@ -74,42 +64,6 @@ void FillPictures(const InterfaceWidgets& w, UIManager& ui) {
             sprite = Sprite::Create(pictures.frames[colour]);
         ui.qualities.push_back(sprite);
     }
-}
-
-struct Stars {
-    GameObject* smallGroup = nullptr;
-    std::vector<GameObject*> small;
-    GameObject* bigGroup = nullptr;
-    std::vector<GameObject*> big;
-};
-
-// Five small stars in a row, and one large star with its level written on it for each level past
-// five.
-Stars StarRow(const InterfaceWidgets& w, RectTransform& parent, Vector2 anchor, Vector2 position, float star) {
-    const Color gold = w.layout().colors.gold;
-    Stars stars;
-    RectTransform* small = InterfaceWidgets::Box("starLevelSmaller5", parent, anchor, kCentre, position,
-                                                 Vector2(star * 5, star));
-    stars.smallGroup = &small->gameObject();
-    // Only the lit stars take part in the row, so they stay centred.
-    auto* row = small->gameObject().AddComponent<HorizontalLayoutGroup>();
-    row->childAlignment = TextAnchor::MiddleCenter;
-    for (int i = 0; i < CardSoldierUI::kSmallStarLevels; ++i) {
-        Image* icon = w.Icon("Star" + std::to_string(i), *small, "star_small", kCentre, Vector2(), star, gold);
-        stars.small.push_back(&icon->gameObject());
-    }
-    RectTransform* big = InterfaceWidgets::Box("starLevelBigger5", parent, anchor, kCentre, position,
-                                               Vector2(star * 2, star * 2));
-    stars.bigGroup = &big->gameObject();
-    for (int level = CardSoldierUI::kSmallStarLevels + 1; level <= HighestLevel(); ++level) {
-        Image* icon = w.Icon("Star" + std::to_string(level), *big, "star_large", kCentre, Vector2(0, star * 0.2f),
-                             star * 1.7f, gold);
-        Text* number = w.Label("Level", *icon->rectTransform(), kCentre, Vector2(0, -star * 0.08f),
-                               Vector2(star * 1.1f, star * 0.8f), static_cast<int>(star * 0.7f));
-        number->text = std::to_string(level);
-        stars.big.push_back(&icon->gameObject());
-    }
-    return stars;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -123,7 +77,8 @@ GameObject* BuildCardTemplate(InterfaceBuild& build) {
     auto* widget = card->AddComponent<CardSoldierUI>();
 
     // The glow of a card that can be merged, behind the frame.
-    RectTransform* glow = InterfaceWidgets::Box("upgradeEffect", *rect, kCentre, Vector2(), kCard + Vector2(44, 44));
+    RectTransform* glow =
+        InterfaceWidgets::Box("upgradeEffect", *rect, kCentre, Vector2(), kCard + Vector2(44, 44));
     w.Picture(*glow, "level_glow", w.layout().colors.gold.WithAlpha(w.Get("level_glow") ? 1.f : 0.5f))
         ->raycastTarget = false;
     widget->upgradeEffect = &glow->gameObject();
@@ -143,7 +98,7 @@ GameObject* BuildCardTemplate(InterfaceBuild& build) {
     widget->qualityImg->raycastTarget = true;
     frame->gameObject().tag = CardSoldierUI::kTouchTag;
 
-    Stars stars = StarRow(w, *rect, kBottom, Vector2(0, 34), 40);
+    LevelStars stars = LevelStars::Build(w, *rect, kBottom, Vector2(0, 34), 40);
     widget->starLevelSmaller5 = stars.smallGroup;
     widget->starSmaller5s = stars.small;
     widget->starLevelBigger5 = stars.bigGroup;
@@ -160,13 +115,15 @@ GameObject* BuildCardTemplate(InterfaceBuild& build) {
 // ---------------------------------------------------------------------------------------------------
 // The barrack
 
-InterfaceWidgets::ButtonParts IconButton(const InterfaceWidgets& w, RectTransform& parent, const std::string& name,
-                                         Vector2 position, Vector2 size, std::string_view sprite, Color face,
-                                         Color edge, std::string_view icon, std::function<void()> onClick,
-                                         Text** caption, const std::string& captionName) {
+InterfaceWidgets::ButtonParts IconButton(const InterfaceWidgets& w, RectTransform& parent,
+                                         const std::string& name, Vector2 position, Vector2 size,
+                                         std::string_view sprite, Color face, Color edge,
+                                         std::string_view icon, std::function<void()> onClick, Text** caption,
+                                         const std::string& captionName) {
     auto parts = w.MakeButton(name, parent, kCentre, position, size, sprite, face, edge, std::move(onClick));
     const float iconSize = size.y * 0.46f;
-    w.Icon("Icon", *parts.face, icon, Vector2(0, 0.5f), Vector2(26 + iconSize * 0.5f, 4), iconSize, Color::clear());
+    w.Icon("Icon", *parts.face, icon, Vector2(0, 0.5f), Vector2(26 + iconSize * 0.5f, 4), iconSize,
+           Color::clear());
     *caption = w.Label(captionName, *parts.face, kCentre, Vector2(iconSize * 0.5f + 8, 4),
                        Vector2(size.x - iconSize - 56, size.y - 50), 54);
     return parts;
@@ -183,7 +140,8 @@ void BuildBarrack(InterfaceBuild& build, GameObject& panelObject) {
                                                  Vector2(kPanelWidth, kPopupHeight));
     barrack->popup = popup;
     // The panel art is a little see-through; the bar under the body must not show.
-    RectTransform* backing = InterfaceWidgets::Box("Backing", *popup, kCentre, Vector2(), Vector2(kPanelWidth, kPopupHeight + 40));
+    RectTransform* backing =
+        InterfaceWidgets::Box("Backing", *popup, kCentre, Vector2(), Vector2(kPanelWidth, kPopupHeight + 40));
     w.Picture(*backing, "panel", c.panel)->raycastTarget = false;
     w.Panel("Body", *popup, kCentre, Vector2(0, 0), Vector2(kPanelWidth, kPopupHeight + 40));
     build.language.barrackTitle =
@@ -201,8 +159,8 @@ void BuildBarrack(InterfaceBuild& build, GameObject& panelObject) {
     // Clear, but it catches the wheel and drags between the cards.
     w.Picture(*viewport, "", Color::clear())->raycastTarget = true;
     viewport->gameObject().AddComponent<RectMask2D>();
-    RectTransform* content = InterfaceWidgets::Box("parentCardSoldier", *viewport, kTop, kTop, Vector2(),
-                                                   Vector2(0, 0));
+    RectTransform* content =
+        InterfaceWidgets::Box("parentCardSoldier", *viewport, kTop, kTop, Vector2(), Vector2(0, 0));
     content->anchorMin = Vector2(0, 1);
     content->anchorMax = Vector2(1, 1);
     auto* grid = content->gameObject().AddComponent<GridLayoutGroup>();
@@ -213,7 +171,8 @@ void BuildBarrack(InterfaceBuild& build, GameObject& panelObject) {
     grid->childAlignment = TextAnchor::UpperCenter;
     grid->padding.top = 34;
     grid->padding.bottom = 34;
-    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     auto* scroll = scrollRect->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->viewport = viewport;
@@ -223,16 +182,19 @@ void BuildBarrack(InterfaceBuild& build, GameObject& panelObject) {
     barrack->scroll = scroll;
     barrack->parentCardSoldier = &content->transform();
 
-    RectTransform* empty = InterfaceWidgets::Box("emptyObj", *scrollRect, kCentre, Vector2(), Vector2(220, 220));
+    RectTransform* empty =
+        InterfaceWidgets::Box("emptyObj", *scrollRect, kCentre, Vector2(), Vector2(220, 220));
     w.Icon("Icon", *empty, "barrack", kCentre, Vector2(), 200, c.disabled)->color =
         w.Get("barrack") ? Color(1, 1, 1, 0.35f) : c.disabled;
     barrack->emptyObj = &empty->gameObject();
 
     const float y = -kPopupHeight * 0.5f + 116;
-    IconButton(w, *popup, "Barrack.PressedMergeBtn", Vector2(-250, y), Vector2(480, 156), "btn_green", c.primary,
-               c.primaryEdge, "merge", [barrack] { barrack->PressedMergeBtn(); }, &build.language.merge, "merge");
-    IconButton(w, *popup, "Barrack.RecallSolider", Vector2(250, y), Vector2(480, 156), "btn_blue", c.secondary,
-               c.secondaryEdge, "recall", [barrack] { barrack->RecallSolider(); }, &build.language.recall, "recall");
+    IconButton(
+        w, *popup, "Barrack.PressedMergeBtn", Vector2(-250, y), Vector2(480, 156), "btn_green", c.primary,
+        c.primaryEdge, "merge", [barrack] { barrack->PressedMergeBtn(); }, &build.language.merge, "merge");
+    IconButton(
+        w, *popup, "Barrack.RecallSolider", Vector2(250, y), Vector2(480, 156), "btn_blue", c.secondary,
+        c.secondaryEdge, "recall", [barrack] { barrack->RecallSolider(); }, &build.language.recall, "recall");
 
     RectTransform* dragLayer = InterfaceWidgets::Stretch("parentDragCardSoldier", *panel);
     barrack->parentDragCardSoldier = &dragLayer->transform();
@@ -254,7 +216,8 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     RectTransform* card = InterfaceWidgets::Box("revealCard", *reveal, kCentre, Vector2(0, 80), size);
     roll.revealCard = card;
     RectTransform* glow = InterfaceWidgets::Box("Glow", *card, kCentre, Vector2(), size + Vector2(140, 140));
-    w.Picture(*glow, "level_glow", c.gold.WithAlpha(w.Get("level_glow") ? 0.75f : 0.4f))->raycastTarget = false;
+    w.Picture(*glow, "level_glow", c.gold.WithAlpha(w.Get("level_glow") ? 0.75f : 0.4f))->raycastTarget =
+        false;
     RectTransform* well = InterfaceWidgets::Box("Well", *card, kCentre, Vector2(), size - Vector2(40, 40));
     w.Picture(*well, "", Color(0.09f, 0.12f, 0.22f, 1))->raycastTarget = false;
     RectTransform* portrait = InterfaceWidgets::Box("soldierImg", *card, kCentre, Vector2(0, 36),
@@ -267,25 +230,31 @@ void BuildReveal(InterfaceBuild& build, RectTransform& body, RollCardUI& roll) {
     roll.qualityImg->type = Image::Type::Sliced;
     roll.qualityImg->fillCenter = false;
     roll.qualityImg->raycastTarget = false;
-    Stars stars = StarRow(w, *card, kBottom, Vector2(0, 66), 72);
+    LevelStars stars = LevelStars::Build(w, *card, kBottom, Vector2(0, 66), 72);
     roll.starSmaller5 = stars.smallGroup;
     roll.starSmaller5s = stars.small;
     roll.starBigger5 = stars.bigGroup;
     roll.starBigger5s = stars.big;
-    roll.nameSoldierTxt = w.Label("nameSoldierTxt", *reveal, kCentre, Vector2(0, -300), Vector2(800, 100), 68);
+    roll.nameSoldierTxt =
+        w.Label("nameSoldierTxt", *reveal, kCentre, Vector2(0, -300), Vector2(800, 100), 68);
 
     const Vector2 button(450, 200);
-    auto again = w.MakeButton("RollCardUI.PressedOpenAgain", *reveal, kCentre, Vector2(-250, -540), button, "btn_blue",
-                              c.secondary, c.secondaryEdge, [&roll] { roll.PressedOpenAgain(); });
-    build.language.openAgain = w.Label("openAgain", *again.face, kCentre, Vector2(0, 40), Vector2(button.x - 60, 70), 54);
-    RectTransform* price = InterfaceWidgets::Box("Price", *again.face, kCentre, Vector2(0, -42), Vector2(250, 70));
-    w.Picture(*InterfaceWidgets::Stretch("Pill", *price), "bubble", c.outline.WithAlpha(0.7f))->raycastTarget = false;
+    auto again = w.MakeButton("RollCardUI.PressedOpenAgain", *reveal, kCentre, Vector2(-250, -540), button,
+                              "btn_blue", c.secondary, c.secondaryEdge, [&roll] { roll.PressedOpenAgain(); });
+    build.language.openAgain =
+        w.Label("openAgain", *again.face, kCentre, Vector2(0, 40), Vector2(button.x - 60, 70), 54);
+    RectTransform* price =
+        InterfaceWidgets::Box("Price", *again.face, kCentre, Vector2(0, -42), Vector2(250, 70));
+    w.Picture(*InterfaceWidgets::Stretch("Pill", *price), "bubble", c.outline.WithAlpha(0.7f))
+        ->raycastTarget = false;
     w.Icon("Coin", *price, "coin", Vector2(0, 0.5f), Vector2(36, 0), 52, c.gold);
-    roll.priceAnimRollCardTxt = w.Label("priceAnimRollCardTxt", *price, kCentre, Vector2(26, 0), Vector2(170, 56), 46);
+    roll.priceAnimRollCardTxt =
+        w.Label("priceAnimRollCardTxt", *price, kCentre, Vector2(26, 0), Vector2(170, 56), 46);
 
-    auto ok = w.MakeButton("RollCardUI.PressedOkBtn", *reveal, kCentre, Vector2(250, -540), button, "btn_green",
-                           c.primary, c.primaryEdge, [&roll] { roll.PressedOkBtn(); });
-    build.language.okBtnRollCard = w.Label("okBtnRollCard", *ok.face, kCentre, Vector2(0, 4), button - Vector2(60, 60), 76);
+    auto ok = w.MakeButton("RollCardUI.PressedOkBtn", *reveal, kCentre, Vector2(250, -540), button,
+                           "btn_green", c.primary, c.primaryEdge, [&roll] { roll.PressedOkBtn(); });
+    build.language.okBtnRollCard =
+        w.Label("okBtnRollCard", *ok.face, kCentre, Vector2(0, 4), button - Vector2(60, 60), 76);
     // Beside the caption: the gold display keeps the top right over this panel.
     w.RoundButton("RollCardUI.PressedBackBtn", *reveal, kCentre, Vector2(-450, 640), 120, "close",
                   [&roll] { roll.PressedBackBtn(); });
@@ -296,15 +265,16 @@ void BuildCarousel(InterfaceBuild& build, RectTransform& body, RollCardUI& roll)
     const auto& c = w.layout().colors;
     RectTransform* screen = InterfaceWidgets::Stretch("rollCards", body);
     roll.rollCards = &screen->gameObject();
-    build.language.probability =
-        w.Label("probability", *screen, kCentre, Vector2(0, 700), Vector2(860, 120), 84, Weight::Bold, c.gold);
+    build.language.probability = w.Label("probability", *screen, kCentre, Vector2(0, 700), Vector2(860, 120),
+                                         84, Weight::Bold, c.gold);
 
     RectTransform* view = InterfaceWidgets::Box("rollCardsScroll", *screen, kCentre, Vector2(0, 330),
                                                 Vector2(kPanelWidth, 580));
     RectTransform* viewport = InterfaceWidgets::Stretch("viewport", *view);
     w.Picture(*viewport, "", Color::clear())->raycastTarget = true;
     viewport->gameObject().AddComponent<RectMask2D>();
-    RectTransform* content = InterfaceWidgets::Box("content", *viewport, kCentre, Vector2(), Vector2(kOfferSpacing, 540));
+    RectTransform* content =
+        InterfaceWidgets::Box("content", *viewport, kCentre, Vector2(), Vector2(kOfferSpacing, 540));
     auto* scroll = view->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->viewport = viewport;
@@ -319,10 +289,12 @@ void BuildCarousel(InterfaceBuild& build, RectTransform& body, RollCardUI& roll)
     roll.carousel = carousel;
 
     const GameController* controller = GameController::instance;
-    const int offers = controller && controller->scriptableDataProbabilityRollCard ? CardRoll::OfferCount(*controller) : 0;
+    const int offers =
+        controller && controller->scriptableDataProbabilityRollCard ? CardRoll::OfferCount(*controller) : 0;
     for (int i = 0; i < offers; ++i) {
-        RectTransform* offer = InterfaceWidgets::Box("offer" + std::to_string(i), *content, kCentre,
-                                                     Vector2(static_cast<float>(i) * kOfferSpacing, 0), Vector2(380, 520));
+        RectTransform* offer =
+            InterfaceWidgets::Box("offer" + std::to_string(i), *content, kCentre,
+                                  Vector2(static_cast<float>(i) * kOfferSpacing, 0), Vector2(380, 520));
         Image* face = w.Picture(*offer, "panel", c.panel);
         if (face->sprite) face->color = Color::white();
         // The panel art is a little see-through; a second layer keeps what is behind out.
@@ -331,29 +303,36 @@ void BuildCarousel(InterfaceBuild& build, RectTransform& body, RollCardUI& roll)
         button->targetGraphic = face;
         button->onClick.AddListener([carousel, i] { carousel->ScrollTo(i); });
         w.Icon("Icon", *offer, "roll", kCentre, Vector2(0, 70), 220, c.gold);
-        roll.offerLevelTxts.push_back(
-            w.Label("offerLevelTxt" + std::to_string(i), *offer, kCentre, Vector2(0, -110), Vector2(320, 76), 56));
-        Stars stars = StarRow(w, *offer, kCentre, Vector2(0, -190), 52);
-        CardSoldierUI::ShowLevelStars(CardRoll::OfferLevel(i), stars.smallGroup, stars.small, stars.bigGroup, stars.big);
+        roll.offerLevelTxts.push_back(w.Label("offerLevelTxt" + std::to_string(i), *offer, kCentre,
+                                              Vector2(0, -110), Vector2(320, 76), 56));
+        LevelStars stars = LevelStars::Build(w, *offer, kCentre, Vector2(0, -190), 52);
+        CardSoldierUI::ShowLevelStars(CardRoll::OfferLevel(i), stars.smallGroup, stars.small, stars.bigGroup,
+                                      stars.big);
     }
 
     RectTransform* chances = w.Panel("Chances", *screen, kCentre, Vector2(0, -150), Vector2(760, 340));
     const float ys[4] = {114, 38, -38, -114};
-    Text** labels[4] = {&roll.commonRollCardsTxt, &roll.rareRollCardsTxt, &roll.epicRollCardsTxt, &roll.legendRollCardsTxt};
-    const char* names[4] = {"commonRollCardsTxt", "rareRollCardsTxt", "epicRollCardsTxt", "legendRollCardsTxt"};
+    Text** labels[4] = {&roll.commonRollCardsTxt, &roll.rareRollCardsTxt, &roll.epicRollCardsTxt,
+                        &roll.legendRollCardsTxt};
+    const char* names[4] = {"commonRollCardsTxt", "rareRollCardsTxt", "epicRollCardsTxt",
+                            "legendRollCardsTxt"};
     const Color colours[4] = {c.primary, c.secondary, kViolet, c.gold};
     for (int i = 0; i < 4; ++i)
-        *labels[i] = w.Label(names[i], *chances, kCentre, Vector2(0, ys[i]), Vector2(680, 70), 54, Weight::Bold, colours[i]);
+        *labels[i] = w.Label(names[i], *chances, kCentre, Vector2(0, ys[i]), Vector2(680, 70), 54,
+                             Weight::Bold, colours[i]);
 
     const Vector2 buy(500, 190);
-    auto buyButton = w.MakeButton("ScrollCenterOnChild.PressedRollCard", *screen, kCentre, Vector2(0, -470), buy,
-                                  "btn_green", c.primary, c.primaryEdge, [carousel] { carousel->PressedRollCard(); });
+    auto buyButton =
+        w.MakeButton("ScrollCenterOnChild.PressedRollCard", *screen, kCentre, Vector2(0, -470), buy,
+                     "btn_green", c.primary, c.primaryEdge, [carousel] { carousel->PressedRollCard(); });
     w.Icon("Icon", *buyButton.face, "roll", Vector2(0, 0.5f), Vector2(90, 4), 110, Color::clear());
     w.Icon("Coin", *buyButton.face, "coin", kCentre, Vector2(-20, 4), 70, c.gold);
-    roll.priceRollCardsTxt = w.Label("priceRollCardsTxt", *buyButton.face, kCentre, Vector2(100, 4), Vector2(200, 90), 64);
+    roll.priceRollCardsTxt =
+        w.Label("priceRollCardsTxt", *buyButton.face, kCentre, Vector2(100, 4), Vector2(200, 90), 64);
 
-    auto cancel = w.MakeButton("RollCardUI.PressedBackBtn", *screen, kCentre, Vector2(0, -680), Vector2(400, 140),
-                               "btn_red", c.danger, c.dangerEdge, [&roll] { roll.PressedBackBtn(); });
+    auto cancel =
+        w.MakeButton("RollCardUI.PressedBackBtn", *screen, kCentre, Vector2(0, -680), Vector2(400, 140),
+                     "btn_red", c.danger, c.dangerEdge, [&roll] { roll.PressedBackBtn(); });
     build.language.cancel = w.Label("cancel", *cancel.face, kCentre, Vector2(0, 4), Vector2(340, 90), 56);
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
-#include "army/ArmyRules.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "presentation/LanguageManager.h"
 #include "scenes/InterfaceBuild.h"
+#include "scenes/LevelStars.h"
 #include "state/GameController.h"
 #include "ui/CardSoldierInfo.h"
 #include "ui/CardSoldierUI.h"
@@ -36,16 +36,6 @@ constexpr float kBodyWidth = 1000;
 constexpr float kBodyHeight = 1640;
 constexpr int kColumns = 4;
 const Color kWell(0.09f, 0.12f, 0.22f, 1);
-
-int HighestLevel() {
-    const GameController* controller = GameController::instance;
-    int highest = 15;
-    if (!controller || !controller->scriptableInfoGeneralSoldier || !controller->scriptableDataUpgradeSoldier)
-        return highest;
-    const int kinds = static_cast<int>(controller->scriptableInfoGeneralSoldier->dataCharacters.size());
-    for (int kind = 0; kind < kinds; ++kind) highest = std::max(highest, ArmyRules::LastLevel(*controller, kind));
-    return highest;
-}
 
 // A framed portrait at the top of `parent`: a dark well, the portrait, the rarity frame over both.
 Image* Portrait(const InterfaceWidgets& w, RectTransform& parent, float top, Vector2 size, Image** portrait) {
@@ -79,20 +69,22 @@ GameObject* BuildKindTemplate(InterfaceBuild& build) {
     w.Icon("Lock", *lock, "lock", kCentre, Vector2(), 90, Color::white())->raycastTarget = false;
     widget->lockObj = &lock->gameObject();
     lock->gameObject().SetActive(false);
-    widget->nameSoldier = w.Label("nameSoldier", *rect, Vector2(0.5f, 0), Vector2(0, 28), Vector2(kCell.x + 20, 52), 34);
+    widget->nameSoldier =
+        w.Label("nameSoldier", *rect, Vector2(0.5f, 0), Vector2(0, 28), Vector2(kCell.x + 20, 52), 34);
     return object;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The guide
 
-RectTransform* Section(const InterfaceWidgets& w, RectTransform& content, const std::string& name, Text** caption,
-                       const std::string& captionName) {
+RectTransform* Section(const InterfaceWidgets& w, RectTransform& content, const std::string& name,
+                       Text** caption, const std::string& captionName) {
     RectTransform* header = InterfaceWidgets::Box(captionName + "Header", content, kTop, kTop, Vector2(),
                                                   Vector2(kBodyWidth - 80, 90));
-    *caption = w.Label(captionName, *header, kCentre, Vector2(), Vector2(kBodyWidth - 120, 80), 56, Weight::Bold,
-                       w.layout().colors.gold);
-    RectTransform* grid = InterfaceWidgets::Box(name, content, kTop, kTop, Vector2(), Vector2(kBodyWidth - 80, 0));
+    *caption = w.Label(captionName, *header, kCentre, Vector2(), Vector2(kBodyWidth - 120, 80), 56,
+                       Weight::Bold, w.layout().colors.gold);
+    RectTransform* grid =
+        InterfaceWidgets::Box(name, content, kTop, kTop, Vector2(), Vector2(kBodyWidth - 80, 0));
     auto* layout = grid->gameObject().AddComponent<GridLayoutGroup>();
     layout->cellSize = kCell;
     layout->spacing = Vector2(24, 24);
@@ -102,7 +94,8 @@ RectTransform* Section(const InterfaceWidgets& w, RectTransform& content, const 
     layout->padding.top = 12;
     layout->padding.bottom = 24;
     // The column below places its children by their own heights; each grid fits its cards.
-    grid->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    grid->gameObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     return grid;
 }
 
@@ -112,21 +105,26 @@ void BuildList(InterfaceBuild& build, RectTransform& body, TroopInfoUI& guide) {
     RectTransform* scrollRect = InterfaceWidgets::Stretch("scroll", body);
     scrollRect->sizeDelta = Vector2(-48, -(170 + 40));
     scrollRect->anchoredPosition = Vector2(0, -(170 - 40) * 0.5f);
-    w.Picture(*InterfaceWidgets::Stretch("Well", *scrollRect), "", c.outline.WithAlpha(0.35f))->raycastTarget = false;
+    w.Picture(*InterfaceWidgets::Stretch("Well", *scrollRect), "", c.outline.WithAlpha(0.35f))
+        ->raycastTarget = false;
     RectTransform* viewport = InterfaceWidgets::Stretch("viewport", *scrollRect);
     w.Picture(*viewport, "", Color::clear())->raycastTarget = true;
     viewport->gameObject().AddComponent<RectMask2D>();
-    RectTransform* content = InterfaceWidgets::Box("content", *viewport, kTop, kTop, Vector2(), Vector2(0, 0));
+    RectTransform* content =
+        InterfaceWidgets::Box("content", *viewport, kTop, kTop, Vector2(), Vector2(0, 0));
     content->anchorMin = Vector2(0, 1);
     content->anchorMax = Vector2(1, 1);
     auto* column = content->gameObject().AddComponent<VerticalLayoutGroup>();
     column->childAlignment = TextAnchor::UpperCenter;
     column->padding.top = 16;
     column->padding.bottom = 16;
-    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    guide.contentTroops = &Section(w, *content, "contentTroops", &build.language.troops, "troops")->transform();
+    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    guide.contentTroops =
+        &Section(w, *content, "contentTroops", &build.language.troops, "troops")->transform();
     guide.contentTroopToBeFound =
-        &Section(w, *content, "contentTroopToBeFound", &build.language.troopToBeFound, "troopToBeFound")->transform();
+        &Section(w, *content, "contentTroopToBeFound", &build.language.troopToBeFound, "troopToBeFound")
+             ->transform();
     auto* scroll = scrollRect->gameObject().AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->viewport = viewport;
@@ -138,26 +136,13 @@ void BuildList(InterfaceBuild& build, RectTransform& body, TroopInfoUI& guide) {
 // ---------------------------------------------------------------------------------------------------
 // The detail card
 
-void BuildStars(const InterfaceWidgets& w, RectTransform& parent, Vector2 position, float star, TroopInfoUI& guide) {
-    const Color gold = w.layout().colors.gold;
-    RectTransform* small =
-        InterfaceWidgets::Box("starLevelSmaller5", parent, kCentre, position, Vector2(star * 5, star));
-    guide.starLevelSmaller5 = &small->gameObject();
-    auto* row = small->gameObject().AddComponent<HorizontalLayoutGroup>();
-    row->childAlignment = TextAnchor::MiddleCenter;
-    for (int i = 0; i < CardSoldierUI::kSmallStarLevels; ++i)
-        guide.starSmaller5s.push_back(
-            &w.Icon("Star" + std::to_string(i), *small, "star_small", kCentre, Vector2(), star, gold)->gameObject());
-    RectTransform* big = InterfaceWidgets::Box("starLevelBigger5", parent, kCentre, position, Vector2(star * 2, star * 2));
-    guide.starLevelBigger5 = &big->gameObject();
-    for (int level = CardSoldierUI::kSmallStarLevels + 1; level <= HighestLevel(); ++level) {
-        Image* icon = w.Icon("Star" + std::to_string(level), *big, "star_large", kCentre, Vector2(0, star * 0.2f),
-                             star * 1.7f, gold);
-        w.Label("Level", *icon->rectTransform(), kCentre, Vector2(0, -star * 0.08f), Vector2(star * 1.1f, star * 0.8f),
-                static_cast<int>(star * 0.7f))
-            ->text = std::to_string(level);
-        guide.starBigger5s.push_back(&icon->gameObject());
-    }
+void BuildStars(const InterfaceWidgets& w, RectTransform& parent, Vector2 position, float star,
+                TroopInfoUI& guide) {
+    LevelStars stars = LevelStars::Build(w, parent, kCentre, position, star);
+    guide.starLevelSmaller5 = stars.smallGroup;
+    guide.starSmaller5s = std::move(stars.small);
+    guide.starLevelBigger5 = stars.bigGroup;
+    guide.starBigger5s = std::move(stars.big);
 }
 
 void BuildDetail(InterfaceBuild& build, RectTransform& panel, TroopInfoUI& guide) {
@@ -166,10 +151,12 @@ void BuildDetail(InterfaceBuild& build, RectTransform& panel, TroopInfoUI& guide
     RectTransform* detail = InterfaceWidgets::Stretch("infoSoldier", panel);
     guide.infoSoldier = &detail->gameObject();
     w.Backdrop(*detail);  // child 0; the body below is child 1
-    RectTransform* body = InterfaceWidgets::Box("infoSoldierBody", *detail, kCentre, Vector2(), Vector2(900, 1500));
+    RectTransform* body =
+        InterfaceWidgets::Box("infoSoldierBody", *detail, kCentre, Vector2(), Vector2(900, 1500));
     w.Picture(*InterfaceWidgets::Stretch("Backing", *body), "panel", c.panel)->raycastTarget = false;
     RectTransform* face = w.Panel("Body", *body, kCentre, Vector2(), Vector2(900, 1500));
-    guide.nameTxt = w.Label("nameTxt", *face, kTop, Vector2(0, -90), Vector2(640, 100), 68, Weight::Bold, c.gold);
+    guide.nameTxt =
+        w.Label("nameTxt", *face, kTop, Vector2(0, -90), Vector2(640, 100), 68, Weight::Bold, c.gold);
     w.RoundButton("TroopInfoUI.PressedBackInfoSoldier", *face, Vector2(1, 1), Vector2(-90, -90), 112, "close",
                   [&guide] { guide.PressedBackInfoSoldier(); });
 
@@ -179,21 +166,26 @@ void BuildDetail(InterfaceBuild& build, RectTransform& panel, TroopInfoUI& guide
     BuildStars(w, *face, Vector2(0, 750 - 640), 64, guide);
     guide.infoUnlockTxt = w.Label("infoUnlockTxt", *face, kCentre, Vector2(0, 10), Vector2(780, 76), 50);
 
-    Text** lines[5] = {&guide.hpTxt, &guide.atkDamageTxt, &guide.atkSpeedTxt, &guide.armorTxt, &guide.amountTxt};
+    Text** lines[5] = {&guide.hpTxt, &guide.atkDamageTxt, &guide.atkSpeedTxt, &guide.armorTxt,
+                       &guide.amountTxt};
     const char* names[5] = {"hpTxt", "atkDamageTxt", "atkSpeedTxt", "armorTxt", "amountTxt"};
-    RectTransform* stats = InterfaceWidgets::Box("Stats", *face, kCentre, Vector2(0, -250), Vector2(760, 420));
+    RectTransform* stats =
+        InterfaceWidgets::Box("Stats", *face, kCentre, Vector2(0, -250), Vector2(760, 420));
     w.Picture(*stats, "", c.outline.WithAlpha(0.35f))->raycastTarget = false;
     for (int i = 0; i < 5; ++i)
         *lines[i] = w.Label(names[i], *stats, kCentre, Vector2(0, 168 - 84.f * static_cast<float>(i)),
                             Vector2(700, 72), 50, Weight::Normal);
 
     const Vector2 button(340, 150);
-    auto prev = w.MakeButton("TroopInfoUI.PressedPrevBtn", *face, Vector2(0.5f, 0), Vector2(-200, 130), button,
-                             "btn_blue", c.secondary, c.secondaryEdge, [&guide] { guide.PressedPrevBtn(); });
-    build.language.prevBtn = w.Label("prevBtn", *prev.face, kCentre, Vector2(0, 4), button - Vector2(50, 50), 56);
+    auto prev =
+        w.MakeButton("TroopInfoUI.PressedPrevBtn", *face, Vector2(0.5f, 0), Vector2(-200, 130), button,
+                     "btn_blue", c.secondary, c.secondaryEdge, [&guide] { guide.PressedPrevBtn(); });
+    build.language.prevBtn =
+        w.Label("prevBtn", *prev.face, kCentre, Vector2(0, 4), button - Vector2(50, 50), 56);
     auto next = w.MakeButton("TroopInfoUI.PressedNextBtn", *face, Vector2(0.5f, 0), Vector2(200, 130), button,
                              "btn_green", c.primary, c.primaryEdge, [&guide] { guide.PressedNextBtn(); });
-    build.language.nextBtn = w.Label("nextBtn", *next.face, kCentre, Vector2(0, 4), button - Vector2(50, 50), 56);
+    build.language.nextBtn =
+        w.Label("nextBtn", *next.face, kCentre, Vector2(0, 4), button - Vector2(50, 50), 56);
     detail->gameObject().SetActive(false);
 }
 
@@ -203,7 +195,8 @@ void BuildGuide(InterfaceBuild& build, GameObject& panelObject) {
     auto* panel = panelObject.GetComponent<RectTransform>();
     auto* guide = panelObject.AddComponent<TroopInfoUI>();
     w.Backdrop(*panel);
-    RectTransform* body = InterfaceWidgets::Box("Body", *panel, kCentre, Vector2(), Vector2(kBodyWidth, kBodyHeight));
+    RectTransform* body =
+        InterfaceWidgets::Box("Body", *panel, kCentre, Vector2(), Vector2(kBodyWidth, kBodyHeight));
     // The panel art is a little see-through; the arrangement behind must not show.
     w.Picture(*InterfaceWidgets::Stretch("Backing", *body), "panel", c.panel)->raycastTarget = false;
     RectTransform* face = w.Panel("Panel", *body, kCentre, Vector2(), Vector2(kBodyWidth, kBodyHeight));
