@@ -68,11 +68,8 @@ protected:
     }
 };
 
-// One frame of a crowd of N bodies: two armies in blocks marching through each other.
-void BM_CrowdFrame(benchmark::State& state) {
-    Field field;
-    field.ScanNow();
-    const int n = static_cast<int>(state.range(0));
+// Two armies of N bodies in blocks marching through each other, under way.
+void FillCrowd(Field& field, int n) {
     const int perRow = 30;
     for (int i = 0; i < n; ++i) {
         const bool player = i % 2 == 0;
@@ -88,10 +85,45 @@ void BM_CrowdFrame(benchmark::State& state) {
         pacer->b = {x, 0, -z};
     }
     field.engine.StepFrames(30, kFrame);  // everyone has joined and is under way
+}
+
+void CrowdFrames(benchmark::State& state, PathService::CrowdSolver solver, int threads) {
+    Field field;
+    field.service->crowdSolver = solver;
+    field.service->avoidanceThreads = threads;
+    field.ScanNow();
+    const int n = static_cast<int>(state.range(0));
+    FillCrowd(field, n);
     for (auto _ : state) field.engine.Step(kFrame);
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+// One frame of the game's crowd, on one thread.
+void BM_CrowdFrame(benchmark::State& state) {
+    CrowdFrames(state, PathService::CrowdSolver::Own, 1);
+}
 BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(400)->Arg(900)->Unit(benchmark::kMillisecond);
+
+// The same with the avoidance on a pool of threads.
+void BM_CrowdFrameThreads(benchmark::State& state) {
+    CrowdFrames(state, PathService::CrowdSolver::Own, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_CrowdFrameThreads)
+    ->ArgNames({"bodies", "threads"})
+    ->Args({900, 2})
+    ->Args({900, 4})
+    ->Unit(benchmark::kMillisecond);
+
+// The library's crowd on the same scene: its default sampled avoidance as the game used it, and
+// tuned (the cheapest sampling, a 1 m neighbour range).
+void BM_StockCrowdFrame(benchmark::State& state) {
+    CrowdFrames(state,
+                state.range(1) != 0 ? PathService::CrowdSolver::StockTuned : PathService::CrowdSolver::StockDefault, 1);
+}
+BENCHMARK(BM_StockCrowdFrame)
+    ->ArgNames({"bodies", "tuned"})
+    ->ArgsProduct({{100, 400, 900}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Searches across the field around the obstacles, all served in one frame.
 void BM_PathSearches(benchmark::State& state) {

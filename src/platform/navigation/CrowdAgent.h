@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
@@ -11,6 +12,7 @@
 namespace sf {
 
 class PathService;
+class StockCrowd;
 
 // One body in the scene's crowd simulation: it steers toward a target while keeping clear of other
 // bodies and of the graph's edges. It takes part while its object is active in the hierarchy.
@@ -26,9 +28,10 @@ public:
     float height = 1;
     float maxSpeed = 10;         // until SetTarget gives one
     float maxAcceleration = 60;  // units per second per second; high keeps steering responsive
-    float neighbourDist = 2;     // how far other bodies are looked at (the nearest 6 count)
-    float separationWeight = 1;  // how hard close neighbours push apart
-    int avoidanceQuality = 1;    // 0 (cheapest) .. 3 (best)
+    float neighbourDist = 2;     // how far other bodies are looked at
+    float separationWeight = 1;  // how hard close neighbours push apart (the library crowd only)
+    // 0 (cheapest) .. 3 (best): how many of the nearest bodies in reach count (4, 8, 10, 12).
+    int avoidanceQuality = 1;
     MovementPlane movementPlane = MovementPlane::XZ;
 
     // Steer toward target at desiredSpeed, never faster than maxSpeed; a target at the body's own
@@ -55,6 +58,8 @@ protected:
 
 private:
     friend class PathService;
+    friend class StockCrowd;
+class StockCrowd;
 
     struct State {
         PathService* service = nullptr;  // the service whose crowd holds the body
@@ -68,6 +73,8 @@ private:
         Vector2 delta;         // the last step's movement
         Vector2 velocity;
         int stepFrame = -1;  // frame of the last step
+        std::uint64_t poly = 0;  // the walkable polygon under simPosition (0: not known)
+        bool onGround = false;   // the last step found walkable ground for the body
     };
     FreshOnCopy<State> state_;
 };

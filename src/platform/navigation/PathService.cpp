@@ -1,7 +1,6 @@
 #include "platform/navigation/PathService.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -17,9 +16,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/navigation/CrowdAgent.h"
+#include "platform/navigation/CrowdBodies.h"
+#include "platform/navigation/LocalAvoidance.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/Seeker.h"
+#include "platform/navigation/StockCrowd.h"
+#include "platform/navigation/WallGrid.h"
+#include "platform/system/WorkerPool.h"
 
 namespace sf {
 
@@ -28,7 +32,6 @@ namespace {
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxStraightPoints = 256;
 constexpr float kTeleportTolerance = 1e-3f;
-constexpr int kAvoidancePresets = 4;
 
 struct Request {
     std::uint64_t ticket = 0;
@@ -50,21 +53,6 @@ int BitsFor(int count) {
     return bits;
 }
 
-dtObstacleAvoidanceParams AvoidancePreset(int quality) {
-    dtObstacleAvoidanceParams p{};
-    p.velBias = 0.4f;
-    p.weightDesVel = 2.0f;
-    p.weightCurVel = 0.75f;
-    p.weightSide = 0.75f;
-    p.weightToi = 2.5f;
-    p.horizTime = 2.5f;
-    p.gridSize = 33;
-    p.adaptiveDivs = quality >= 2 ? 7 : 5;
-    p.adaptiveRings = quality >= 3 ? 3 : 2;
-    p.adaptiveDepth = static_cast<unsigned char>(quality == 0 ? 1 : (quality == 1 ? 2 : 3));
-    return p;
-}
-
 }  // namespace
 
 PathService* PathService::instance = nullptr;
@@ -74,8 +62,14 @@ struct PathService::Impl {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
-    dtCrowd* crowd = nullptr;
-    int crowdCapacity = 0;
+
+    CrowdSolver solver = CrowdSolver::Own;  // the one the bodies are in
+    CrowdBodies bodies;
+    LocalAvoidance avoidance;
+    WallGrid walls;
+    bool wallsDirty = true;
+    std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<StockCrowd> stock;
 
     std::future<std::vector<nav::TileData>> scan;
     nav::FieldSettings scanSettings;
@@ -96,13 +90,13 @@ struct PathService::Impl {
         FreeGraph();
     }
     void FreeGraph() {
-        dtFreeCrowd(crowd);
+        stock.reset();
+        walls.Clear();
+        wallsDirty = true;
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
-        crowd = nullptr;
         query = nullptr;
         mesh = nullptr;
-        crowdCapacity = 0;
     }
     bool scanning() const { return scan.valid(); }
     void SearchExtents(float* half, float maxNearest) const {
@@ -289,8 +283,10 @@ void PathService::UpdateGraphs(Vector3 center, Vector3 size) {
             }
         }
     }
-    // Polygon references of the rebuilt tiles changed: a search under way starts again.
+    // Polygon references of the rebuilt tiles changed: a search under way starts again, bodies on
+    // them are found again and the crowd's walls are gathered anew.
     m.searching = false;
+    m.wallsDirty = true;
 }
 
 // --- The frame ---
@@ -314,9 +310,7 @@ void PathService::LandScan() {
     } else {
         // The crowd lives on the old graph; its bodies join a new crowd on the next step.
         m.FreeGraph();
-        for (CrowdAgent* a : CrowdAgent::Active()) {
-            if (a->state_.value.service == this) a->state_.value.index = -1;
-        }
+        ForgetBodies();
         m.mesh = mesh;
         m.query = query;
         m.built = m.scanSettings;
@@ -334,141 +328,216 @@ void PathService::LandScan() {
 
 // --- The crowd ---
 
-void PathService::ResetCrowd(int capacity) {
-    Impl& m = impl();
-    dtFreeCrowd(m.crowd);
-    m.crowd = nullptr;
-    m.crowdCapacity = 0;
-    float maxRadius = m.built.agentRadius;
-    for (CrowdAgent* a : CrowdAgent::Active()) {
-        maxRadius = std::max(maxRadius, a->radius);
-        if (a->state_.value.service == this) a->state_.value.index = -1;
-    }
-    dtCrowd* crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(capacity, std::max(maxRadius, 0.01f), m.mesh)) {
-        dtFreeCrowd(crowd);
-        Log::Error("PathService: the crowd simulation could not be set up");
-        return;
-    }
-    for (int i = 0; i < kAvoidancePresets; ++i) {
-        const dtObstacleAvoidanceParams p = AvoidancePreset(i);
-        crowd->setObstacleAvoidanceParams(i, &p);
-    }
-    m.crowd = crowd;
-    m.crowdCapacity = capacity;
-}
-
 namespace {
 
-dtCrowdAgentParams BodyParams(const CrowdAgent& a, float speedLimit) {
-    dtCrowdAgentParams p{};
-    p.radius = std::max(0.f, a.radius);
-    p.height = std::max(0.01f, a.height);
-    p.maxAcceleration = std::max(0.f, a.maxAcceleration);
-    p.maxSpeed = std::max(0.f, speedLimit);
-    p.collisionQueryRange = std::max(a.neighbourDist, p.radius * 2);
-    p.pathOptimizationRange = p.collisionQueryRange;
-    p.separationWeight = a.separationWeight;
-    p.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType =
-        static_cast<unsigned char>(std::clamp(a.avoidanceQuality, 0, kAvoidancePresets - 1));
-    p.queryFilterType = 0;
-    return p;
+int NeighboursFor(int quality) {
+    constexpr int kByQuality[] = {4, 8, 10, 12};
+    return kByQuality[std::clamp(quality, 0, 3)];
 }
 
-Vector2 Flat(const float* p) {
-    return {p[0], p[2]};
+// The velocity toward the target at the body's desired speed, arriving without overshooting.
+Vector2 PreferredVelocity(Vector2 target, float desiredSpeed, float speedLimit, Vector2 from, float dt) {
+    const Vector2 toTarget = target - from;
+    const float dist = std::sqrt(toTarget.sqrMagnitude());
+    if (dist <= 1e-4f) return {};
+    float speed = std::min(desiredSpeed, speedLimit);
+    if (dt > 0) speed = std::min(speed, dist / dt);
+    return toTarget * (std::max(speed, 0.f) / dist);
+}
+
+bool InsidePoly(const dtNavMesh& mesh, dtPolyRef ref, Vector2 p) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    const float at[3] = {p.x, 0, p.y};
+    return dtPointInPolygon(at, verts, poly->vertCount);
 }
 
 }  // namespace
 
-void PathService::PlaceAgent(CrowdAgent& agent, Vector2 position) {
-    Impl& m = impl();
-    dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.state_.value.index);
-    const float p[3] = {position.x, m.built.groundY, position.y};
-    float half[3];
-    m.SearchExtents(half, maxNearestDistance);
-    dtPolyRef ref = 0;
-    float nearest[3] = {p[0], p[1], p[2]};
-    m.query->findNearestPoly(p, half, &m.filter, &ref, nearest);
-    ag->corridor.reset(ref, nearest);
-    ag->boundary.reset();
-    dtVcopy(ag->npos, nearest);
-    ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
-    ag->topologyOptTime = 0;
-    ag->nneis = 0;
-}
-
 void PathService::StepCrowd() {
     Impl& m = impl();
     if (!m.mesh) return;
-    const std::vector<CrowdAgent*>& agents = CrowdAgent::Active();
-    const int needed = static_cast<int>(agents.size());
-    if (!m.crowd || needed > m.crowdCapacity) {
-        int capacity = std::max(maxCrowdAgents, 1);
-        while (capacity < needed) capacity *= 2;
-        ResetCrowd(capacity);
-        if (!m.crowd) return;
+    if (crowdSolver != m.solver) {
+        // Bodies join the other crowd afresh.
+        ForgetBodies();
+        m.stock.reset();
+        m.solver = crowdSolver;
     }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
+    if (m.solver == CrowdSolver::Own) {
+        StepOwnCrowd(dt, frame);
+    } else {
+        StepStockCrowd(dt, frame);
+    }
+}
 
-    // Bodies start from where the game put them.
-    for (CrowdAgent* a : agents) {
-        CrowdAgent::State& st = a->state_.value;
-        const Vector2 here = a->To2D(a->transform().position());
-        st.delta = {};
-        if (st.index < 0 || st.service != this) {
-            const float p[3] = {here.x, m.built.groundY, here.y};
-            const dtCrowdAgentParams params = BodyParams(*a, st.hasTarget ? st.speedLimit : a->maxSpeed);
-            st.index = m.crowd->addAgent(p, &params);
-            if (st.index < 0) continue;
-            st.service = this;
-            PlaceAgent(*a, here);
-        } else {
-            const dtCrowdAgent* ag = m.crowd->getAgent(st.index);
-            if (Vector2::Distance(here, Flat(ag->npos)) > kTeleportTolerance ||
-                ag->state == DT_CROWDAGENT_STATE_INVALID) {
-                PlaceAgent(*a, here);
+void PathService::ForgetBodies() {
+    for (CrowdAgent* a : CrowdAgent::Active()) {
+        if (a->state_.value.service == this) {
+            a->state_.value.index = -1;
+            a->state_.value.poly = 0;
+        }
+    }
+}
+
+void PathService::StepStockCrowd(float dt, int frame) {
+    Impl& m = impl();
+    const bool tuned = m.solver == CrowdSolver::StockTuned;
+    if (!m.stock) m.stock = std::make_unique<StockCrowd>(tuned);
+    StockCrowd::Graph graph;
+    graph.mesh = m.mesh;
+    graph.query = m.query;
+    graph.filter = &m.filter;
+    graph.groundY = m.built.groundY;
+    graph.agentRadius = m.built.agentRadius;
+    m.SearchExtents(graph.searchHalf, maxNearestDistance);
+    m.stock->Step(*this, graph, maxCrowdAgents, dt, frame);
+}
+
+void PathService::StepOwnCrowd(float dt, int frame) {
+    Impl& m = impl();
+    if (m.wallsDirty) ExtractWalls();
+    const std::vector<CrowdAgent*>& agents = CrowdAgent::Active();
+    const int n = static_cast<int>(agents.size());
+    CrowdBodies& b = m.bodies;
+    b.Resize(n);
+
+    // Bodies start from where the game put them; one the game did not move as stepped (held,
+    // placed elsewhere or new) is found on the graph again and stands still for its neighbours.
+    for (int k = 0; k < n; ++k) {
+        CrowdAgent& a = *agents[static_cast<std::size_t>(k)];
+        CrowdAgent::State& st = a.state_.value;
+        const Vector2 here = a.To2D(a.transform().position());
+        const bool joined = st.index >= 0 && st.service == this;
+        const bool held = !joined || !st.onGround ||
+                          (here - st.simPosition).sqrMagnitude() > kTeleportTolerance * kTeleportTolerance ||
+                          !m.mesh->isValidPolyRef(static_cast<dtPolyRef>(st.poly));
+        Vector2 at = held ? here : st.simPosition;
+        if (held) st.onGround = Locate(st.poly, at);
+        st.service = this;
+        st.index = k;
+        st.simPosition = here;  // the movement is measured from the game's position
+
+        const auto s = static_cast<std::size_t>(k);
+        const float radius = std::max(0.f, a.radius);
+        b.position[s] = at;
+        b.velocity[s] = held ? Vector2{} : st.velocity;
+        b.preferred[s] = st.onGround && st.hasTarget
+                             ? PreferredVelocity(st.target, st.desiredSpeed, st.speedLimit, at, dt)
+                             : Vector2{};
+        b.radius[s] = radius;
+        b.maxSpeed[s] = st.onGround ? std::max(0.f, st.hasTarget ? st.speedLimit : a.maxSpeed) : 0.f;
+        b.maxAcceleration[s] = std::max(0.f, a.maxAcceleration);
+        b.range[s] = std::max(a.neighbourDist, radius * 2);
+        b.neighbours[s] = static_cast<std::uint8_t>(NeighboursFor(a.avoidanceQuality));
+        b.held[s] = held ? 1 : 0;
+    }
+
+    if (dt > 0) {
+        const int threads = WorkerPool::Resolve(avoidanceThreads);
+        if (threads > 1 && (!m.pool || m.pool->threads() != threads)) m.pool = std::make_unique<WorkerPool>(threads);
+        m.avoidance.Step(b, m.walls, dt, threads > 1 ? m.pool.get() : nullptr);
+    }
+
+    // Moving along the ground is cheap while a body stays on its polygon, so it is done here, in order.
+    for (int k = 0; k < n; ++k) {
+        CrowdAgent::State& st = agents[static_cast<std::size_t>(k)]->state_.value;
+        const auto s = static_cast<std::size_t>(k);
+        st.stepFrame = frame;
+        if (!st.onGround) {
+            st.delta = {};
+            st.velocity = {};
+            continue;
+        }
+        Vector2 v = dt > 0 ? b.newVelocity[s] : b.velocity[s];
+        if (v.sqrMagnitude() < 1e-8f) v = {};
+        const Vector2 from = b.position[s];
+        const Vector2 to = dt > 0 && v != Vector2{} ? MoveOnGround(st.poly, from, from + v * dt) : from;
+        st.delta = to - st.simPosition;
+        st.simPosition = to;
+        st.velocity = v;
+    }
+}
+
+bool PathService::Locate(std::uint64_t& poly, Vector2& p) {
+    Impl& m = impl();
+    const auto ref = static_cast<dtPolyRef>(poly);
+    if (ref != 0 && m.mesh->isValidPolyRef(ref) && InsidePoly(*m.mesh, ref, p)) return true;
+    const float at[3] = {p.x, m.built.groundY, p.y};
+    float half[3];
+    m.SearchExtents(half, maxNearestDistance);
+    dtPolyRef found = 0;
+    float nearest[3] = {at[0], at[1], at[2]};
+    m.query->findNearestPoly(at, half, &m.filter, &found, nearest);
+    poly = found;
+    if (found == 0) return false;
+    p = {nearest[0], nearest[2]};
+    return true;
+}
+
+Vector2 PathService::MoveOnGround(std::uint64_t& poly, Vector2 from, Vector2 to) {
+    Impl& m = impl();
+    const auto ref = static_cast<dtPolyRef>(poly);
+    if (InsidePoly(*m.mesh, ref, to)) return to;
+    constexpr int kMaxVisited = 16;
+    const float start[3] = {from.x, m.built.groundY, from.y};
+    const float end[3] = {to.x, m.built.groundY, to.y};
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int count = 0;
+    if (dtStatusFailed(m.query->moveAlongSurface(ref, start, end, &m.filter, result, visited, &count, kMaxVisited)) ||
+        count == 0) {
+        return from;
+    }
+    poly = visited[count - 1];
+    return {result[0], result[2]};
+}
+
+void PathService::ExtractWalls() {
+    Impl& m = impl();
+    m.wallsDirty = false;
+    std::vector<WallSegment> segments;
+    const dtNavMesh& mesh = *m.mesh;
+    constexpr int kMaxSegments = 32;
+    float ends[kMaxSegments * 6];
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        const dtPolyRef base = mesh.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+            Vector2 centre;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* at = &tile->verts[poly.verts[v] * 3];
+                centre += Vector2{at[0], at[2]};
+            }
+            centre /= static_cast<float>(poly.vertCount);
+            int count = 0;
+            m.query->getPolyWallSegments(base | static_cast<dtPolyRef>(i), &m.filter, ends, nullptr, &count,
+                                         kMaxSegments);
+            for (int k = 0; k < count; ++k) {
+                const float* e = &ends[k * 6];
+                WallSegment w{{e[0], e[2]}, {e[3], e[5]}, {}};
+                const Vector2 along = w.b - w.a;
+                const float length = std::sqrt(along.sqrMagnitude());
+                if (length <= 1e-6f) continue;
+                w.inward = Vector2{-along.y, along.x} / length;
+                if (Vector2::Dot(centre - w.a, w.inward) < 0) w.inward = -w.inward;
+                segments.push_back(w);
             }
         }
-        st.simPosition = here;  // the movement is measured from the game's position
-        const dtCrowdAgentParams params = BodyParams(*a, st.hasTarget ? st.speedLimit : a->maxSpeed);
-        m.crowd->updateAgentParameters(st.index, &params);
-
-        const Vector2 from = Flat(m.crowd->getAgent(st.index)->npos);
-        float vel[3] = {0, 0, 0};
-        const Vector2 toTarget = st.target - from;
-        const float dist = toTarget.magnitude();
-        if (st.hasTarget && dist > 1e-4f) {
-            float speed = std::min(st.desiredSpeed, st.speedLimit);
-            if (dt > 0) speed = std::min(speed, dist / dt);  // arrive, don't overshoot
-            speed = std::max(speed, 0.f);
-            vel[0] = toTarget.x / dist * speed;
-            vel[2] = toTarget.y / dist * speed;
-        }
-        m.crowd->requestMoveVelocity(st.index, vel);
     }
-
-    if (dt > 0) m.crowd->update(dt, nullptr);
-
-    for (CrowdAgent* a : agents) {
-        CrowdAgent::State& st = a->state_.value;
-        if (st.index < 0 || st.service != this) continue;
-        const dtCrowdAgent* ag = m.crowd->getAgent(st.index);
-        const Vector2 now = Flat(ag->npos);
-        st.delta = ag->state == DT_CROWDAGENT_STATE_INVALID ? Vector2{} : now - st.simPosition;
-        st.simPosition = now;
-        st.velocity = Flat(ag->vel);
-        st.stepFrame = frame;
-    }
+    m.walls.Build(std::move(segments), 1.0f);
 }
 
 void PathService::RemoveAgent(CrowdAgent& agent) {
     CrowdAgent::State& st = agent.state_.value;
-    if (impl_.value && impl_.value->crowd && st.service == this && st.index >= 0) {
-        impl_.value->crowd->removeAgent(st.index);
-    }
+    if (impl_.value && impl_.value->stock && st.service == this && st.index >= 0) impl_.value->stock->Remove(agent);
     st.service = nullptr;
     st.index = -1;
 }

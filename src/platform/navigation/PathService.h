@@ -25,7 +25,8 @@ class Seeker;
 // tiles a box touches, at once, on the main thread.
 //
 // Every frame, after the fixed steps and before Update, the service (the `instance`) takes over a
-// finished scan, steps the crowd once for every active CrowdAgent, and then serves queued path
+// finished scan, steps the crowd once for every active CrowdAgent (reciprocal velocity obstacles
+// against each other and the graph's edges, see LocalAvoidance), and then serves queued path
 // searches in request order within an iteration budget, calling back as each one ends. The worker
 // thread only scans: what a search answers depends on the requests and the graph, never on timing.
 // Searches asked while the first scan runs wait for it.
@@ -47,6 +48,12 @@ public:
     int maxSearchNodes = 4096;
     int maxCrowdAgents = 1024;  // grows when more bodies join
     bool scanOnStart = true;
+    // Threads of the crowd's avoidance, the main thread included (0: one per hardware core). The
+    // crowd moves the same whatever the count.
+    int avoidanceThreads = 1;
+    // Which crowd steps the bodies: the game's own, or the library's (kept to measure against).
+    enum class CrowdSolver { Own, StockDefault, StockTuned };
+    CrowdSolver crowdSolver = CrowdSolver::Own;
 
     // Set on the main thread once the first scan has been taken over; stays set afterwards.
     bool canPlayGame = false;
@@ -92,9 +99,14 @@ private:
 
     void Frame();
     void LandScan();
-    void ResetCrowd(int capacity);
     void StepCrowd();
-    void PlaceAgent(CrowdAgent& agent, Vector2 position);
+    void StepOwnCrowd(float dt, int frame);
+    void StepStockCrowd(float dt, int frame);
+    // The body's walkable polygon for p, its last one first; p is brought onto the ground.
+    bool Locate(std::uint64_t& poly, Vector2& p);
+    Vector2 MoveOnGround(std::uint64_t& poly, Vector2 from, Vector2 to);
+    void ExtractWalls();
+    void ForgetBodies();
     void ServePaths();
     // Sets why on failure.
     bool BeginSearch(std::string& why);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "NavigationFixture.h"
@@ -86,20 +87,97 @@ TEST(CrowdAgentPlane, ConvertsBetweenWorldAndPlane) {
     }
 }
 
-// A crowd crossing a field with a barrier, in a fresh engine; returns where everyone ended.
-std::vector<Vector3> CrossingRun() {
+// The closest any two of the walkers come, measured against the sum of their radii (1 = touching).
+float ClosestRatio(const std::vector<Walker*>& walkers) {
+    float worst = 1e9f;
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        for (std::size_t j = i + 1; j < walkers.size(); ++j) {
+            const float d = Vector3::Distance(walkers[i]->transform().position(), walkers[j]->transform().position());
+            worst = std::min(worst, d / (walkers[i]->agent->radius + walkers[j]->agent->radius));
+        }
+    }
+    return worst;
+}
+
+TEST_F(CrowdTest, BodiesConvergingOnOnePointCrowdRoundItWithoutOverlapping) {
+    WaitForScan();
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 40; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / 40;
+        const float r = i % 2 == 0 ? 6.f : 7.f;
+        walkers.push_back(AddWalker(scene(), {r * std::cos(angle), 0, r * std::sin(angle)}, {0, 0, 0},
+                                    i % 3 == 0 ? 0.25f : 0.15f));
+    }
+    float worst = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+        Frames(1);
+        if (i > 5) worst = std::min(worst, ClosestRatio(walkers));
+    }
+    EXPECT_GT(worst, 0.9f);
+    // They packed round the point instead of stopping short.
+    float nearest = 1e9f;
+    for (Walker* w : walkers) nearest = std::min(nearest, Vector3::Distance(w->transform().position(), {0, 0, 0}));
+    EXPECT_LT(nearest, 0.3f);
+}
+
+// A body the game holds in place (a soldier striking) is walked round, not into.
+TEST_F(CrowdTest, WalkersGoRoundABodyTheGameHolds) {
+    WaitForScan();
+    GameObject* standing = scene().CreateGameObject("Striker");
+    standing->transform().SetPosition({0, 0, 0});
+    auto* body = standing->AddComponent<CrowdAgent>();
+    body->radius = 0.25f;
+    body->SetTarget({0, 0, 5}, 3, 3);  // it wants to go, but its movement is never applied
+    Walker* w = AddWalker(scene(), {0, 0, -4}, {0, 0, 4});
+    float closest = 1e9f;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        closest = std::min(closest, Vector3::Distance(w->transform().position(), {0, 0, 0}));
+    }
+    EXPECT_GT(closest, 0.5f * 0.9f);
+    EXPECT_GT(w->transform().position().z, 3.5f);
+    EXPECT_EQ(standing->transform().position(), Vector3(0, 0, 0));
+}
+
+// A barrier put down while bodies walk over its ground: nobody is left inside it.
+TEST_F(CrowdTest, ABoxAddedUnderWalkingBodiesPushesThemOut) {
+    WaitForScan();
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -4.5f + static_cast<float>(i);
+        walkers.push_back(AddWalker(scene(), {x, 0, -3}, {x, 0, 3}));
+    }
+    Frames(55);  // about halfway over
+    AddBox({0, 0.5f, 0}, {12, 1, 1});
+    service->UpdateGraphs({0, 0, 0}, {12, 0, 1});
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        for (Walker* w : walkers) {
+            const Vector3 p = w->transform().position();
+            ASSERT_FALSE(p.x > -6 && p.x < 6 && p.z > -0.5f && p.z < 0.5f) << "inside at frame " << i;
+        }
+    }
+}
+
+// A crowd crossing a field with a barrier, in a fresh engine, its avoidance on `threads` threads;
+// returns where everyone ended.
+std::vector<Vector3> CrossingRun(int threads = 1, int rows = 1) {
     Engine engine;
     Scene& scene = engine.activeScene();
     auto* service = scene.CreateGameObject("PathService")->AddComponent<PathService>();
+    service->avoidanceThreads = threads;
     GameObject* box = scene.CreateGameObject("Box");
     box->transform().SetPosition({0, 0, 0});
     box->AddComponent<NavObstacle>()->size = {8, 1, 1};
     for (int n = 0; n < 20'000'000 && !service->canPlayGame; ++n) engine.Step(1.f / 60);
     std::vector<Walker*> walkers;
-    for (int i = 0; i < 12; ++i) {
-        const float x = -5.5f + static_cast<float>(i);
-        walkers.push_back(AddWalker(scene, {x, 0, -6}, {-x, 0, 6}));
-        walkers.push_back(AddWalker(scene, {x, 0, 6}, {-x, 0, -6}));
+    for (int row = 0; row < rows; ++row) {
+        const float z = 6 + 0.7f * static_cast<float>(row);
+        for (int i = 0; i < 12; ++i) {
+            const float x = -5.5f + static_cast<float>(i) + 0.1f * static_cast<float>(row % 2);
+            walkers.push_back(AddWalker(scene, {x, 0, -z}, {-x, 0, z}));
+            walkers.push_back(AddWalker(scene, {x, 0, z}, {-x, 0, -z}));
+        }
     }
     engine.StepFrames(300, 1.f / 60);
     std::vector<Vector3> end;
@@ -116,6 +194,16 @@ TEST(CrowdDeterminism, IdenticalRunsEndIdentically) {
     }
     // And the crowd did move.
     EXPECT_GT(Vector3::Distance(first[0], {-5.5f, 0, -6}), 1);
+}
+
+// Enough bodies that four threads each get several pieces of the step.
+TEST(CrowdDeterminism, OneAndFourThreadsEndBitIdentical) {
+    const std::vector<Vector3> one = CrossingRun(1, 8);
+    const std::vector<Vector3> four = CrossingRun(4, 8);
+    ASSERT_EQ(one.size(), four.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i], four[i]) << "walker " << i;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/navigation/AgentGrid.h"
+#include "platform/navigation/CrowdBodies.h"
+#include "platform/navigation/HalfPlanes.h"
+#include "platform/navigation/WallGrid.h"
+
+namespace sf {
+
+class WorkerPool;
+
+// Reciprocal velocity obstacles for a crowd of discs: each body picks the velocity nearest the one
+// it prefers such that, if every neighbour does its share, no two collide within timeHorizon and no
+// body reaches a wall within wallHorizon.
+//
+// A body's new velocity is worked out from the state before the step only and written to its own
+// slot, so the answer is the same whatever the number of threads and however they are scheduled.
+class LocalAvoidance {
+public:
+    static constexpr int kMaxNeighbours = 16;
+    static constexpr int kMaxWalls = 16;
+    static constexpr int kMaxLines = kMaxNeighbours + kMaxWalls;
+
+    float timeHorizon = 1;      // seconds looked ahead for other bodies
+    float wallHorizon = 0.25f;  // seconds looked ahead for walls
+    float wallMargin = 0.02f;   // kept between a body's centre and the graph's edge
+
+    // Rebuilds the neighbour grid and fills bodies.newVelocity; pool may be null (one thread).
+    void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
+
+    // The new velocity of body i (grid built over bodies.position).
+    Vector2 NewVelocity(int i, const CrowdBodies& bodies, const AgentGrid& grid, const WallGrid& walls,
+                        float dt) const;
+
+private:
+    int WallLines(Vector2 p, float maxSpeed, const WallGrid& walls, HalfPlane* lines) const;
+    int BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt, HalfPlane* lines) const;
+
+    AgentGrid grid_;
+};
+
+}  // namespace sf

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/math/Vector2.h"
+
+namespace sf {
+
+// One edge of the walkable ground: the graph has no ground across it.
+struct WallSegment {
+    Vector2 a, b;
+    Vector2 inward;  // unit normal toward the walkable side
+};
+
+// The graph's edges in a uniform grid, rebuilt only when the graph changes, so a body finds the
+// walls near it without asking the graph.
+class WallGrid {
+public:
+    void Build(std::vector<WallSegment> segments, float cellSize);
+    void Clear();
+
+    // Calls visit(segment) once for every wall whose bounds come within reach of p.
+    template <class Visit>
+    void ForEachNear(Vector2 p, float reach, Visit&& visit) const {
+        if (segments_.empty()) return;
+        const int c0 = Column(p.x - reach), c1 = Column(p.x + reach);
+        const int r0 = Row(p.y - reach), r1 = Row(p.y + reach);
+        if (c1 < 0 || r1 < 0 || c0 >= columns_ || r0 >= rows_) return;
+        // A wall sits in every cell it crosses; it is visited from the first of them the square
+        // touches, which the wall's own first cell inside the square identifies.
+        for (int r = std::max(r0, 0); r <= std::min(r1, rows_ - 1); ++r) {
+            for (int c = std::max(c0, 0); c <= std::min(c1, columns_ - 1); ++c) {
+                const int cell = r * columns_ + c;
+                for (int k = cellStart_[static_cast<std::size_t>(cell)];
+                     k < cellStart_[static_cast<std::size_t>(cell + 1)]; ++k) {
+                    const int s = items_[static_cast<std::size_t>(k)];
+                    const Box& box = boxes_[static_cast<std::size_t>(s)];
+                    const int firstC = box.c0 > c0 ? box.c0 : c0;
+                    const int firstR = box.r0 > r0 ? box.r0 : r0;
+                    if (c != firstC || r != firstR) continue;  // seen in an earlier cell
+                    const WallSegment& w = segments_[static_cast<std::size_t>(s)];
+                    if (OutOfReach(w, p, reach)) continue;
+                    visit(w);
+                }
+            }
+        }
+    }
+
+    int size() const { return static_cast<int>(segments_.size()); }
+
+private:
+    struct Box {
+        int c0, r0, c1, r1;
+    };
+    static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
+    int Column(float x) const;
+    int Row(float z) const;
+
+    std::vector<WallSegment> segments_;
+    std::vector<Box> boxes_;  // cells each wall crosses
+    float minX_ = 0, minZ_ = 0;
+    float inverseCell_ = 1;
+    int columns_ = 0, rows_ = 0;
+    std::vector<int> cellStart_;
+    std::vector<int> items_;
+};
+
+}  // namespace sf
