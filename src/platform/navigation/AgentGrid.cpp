@@ -45,9 +45,65 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
         const int slot = --cellStart_[static_cast<std::size_t>(c + 1)];
         items_[static_cast<std::size_t>(slot)] = i;
     }
+    sorted_.resize(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < items_.size(); ++k) sorted_[k] = points[static_cast<std::size_t>(items_[k])];
     // The backward fill left each cell's start one cell late: shift the offsets back.
     for (int c = 0; c < columns_ * rows_; ++c) cellStart_[static_cast<std::size_t>(c)] = cellStart_[static_cast<std::size_t>(c + 1)];
     cellStart_.back() = n;
+}
+
+void AgentGrid::Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, Near* out,
+                     int& n) const {
+    if (row < 0 || row >= rows_) return;
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, columns_ - 1);
+    if (c0 > c1) return;
+    const int base = row * columns_;
+    const int end = cellStart_[static_cast<std::size_t>(base + c1 + 1)];
+    for (int k = cellStart_[static_cast<std::size_t>(base + c0)]; k < end; ++k) {
+        const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
+        const float distSq = d.x * d.x + d.y * d.y;
+        if (distSq >= rangeSq) continue;
+        const int j = items_[static_cast<std::size_t>(k)];
+        if (j == self) continue;
+        if (n == wanted && (distSq > out[n - 1].distSq || (distSq == out[n - 1].distSq && j > out[n - 1].index)))
+            continue;
+        int slot = n < wanted ? n++ : n - 1;
+        while (slot > 0 && (out[slot - 1].distSq > distSq || (out[slot - 1].distSq == distSq && out[slot - 1].index > j))) {
+            out[slot] = out[slot - 1];
+            --slot;
+        }
+        out[slot] = {distSq, j};
+    }
+}
+
+int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) const {
+    if (items_.empty() || wanted <= 0) return 0;
+    const float rangeSq = range * range;
+    const int cc = Column(p.x), cr = Row(p.y);
+    const float cell = 1 / inverseCell_;
+    // How far p is from its own cell's edges: ring r + 1 lies at least r cells plus this away.
+    const float fx = (p.x - minX_) * inverseCell_ - static_cast<float>(cc);
+    const float fz = (p.y - minZ_) * inverseCell_ - static_cast<float>(cr);
+    const float edge = std::max(0.f, std::min({fx, 1 - fx, fz, 1 - fz})) * cell;
+    const int rings = static_cast<int>(std::ceil(range * inverseCell_)) + 1;
+    int n = 0;
+    for (int r = 0; r <= rings; ++r) {
+        if (r == 0) {
+            Scan(cr, cc, cc, p, rangeSq, self, wanted, out, n);
+        } else {
+            Scan(cr - r, cc - r, cc + r, p, rangeSq, self, wanted, out, n);
+            Scan(cr + r, cc - r, cc + r, p, rangeSq, self, wanted, out, n);
+            for (int row = cr - r + 1; row <= cr + r - 1; ++row) {
+                Scan(row, cc - r, cc - r, p, rangeSq, self, wanted, out, n);
+                Scan(row, cc + r, cc + r, p, rangeSq, self, wanted, out, n);
+            }
+        }
+        const float next = static_cast<float>(r) * cell + edge;  // nearest any farther ring can be
+        if (next * next >= rangeSq) break;
+        if (n == wanted && out[n - 1].distSq < next * next) break;
+    }
+    return n;
 }
 
 }  // namespace sf

@@ -17,24 +17,19 @@ public:
     // cellSize is widened when the points spread so far that the grid would get too many cells.
     void Build(const std::vector<Vector2>& points, float cellSize);
 
-    // Calls visit(index) for every point in the cells the square of half size reach around p
-    // touches (a superset of the points within reach).
-    template <class Visit>
-    void ForEachNear(Vector2 p, float reach, Visit&& visit) const {
-        if (items_.empty()) return;
-        const int c0 = Column(p.x - reach), c1 = Column(p.x + reach);
-        const int r0 = Row(p.y - reach), r1 = Row(p.y + reach);
-        for (int r = r0; r <= r1; ++r) {
-            const int base = r * columns_;
-            const int begin = cellStart_[static_cast<std::size_t>(base + c0)];
-            const int end = cellStart_[static_cast<std::size_t>(base + c1 + 1)];
-            for (int k = begin; k < end; ++k) visit(items_[static_cast<std::size_t>(k)]);
-        }
-    }
+    // One of the nearest points found by Nearest.
+    struct Near {
+        float distSq;
+        int index;
+    };
+    // The up to `wanted` points nearest p within range (not counting self), nearest first, ties in
+    // index order; returns how many. The same points whatever order the cells are visited in.
+    int Nearest(Vector2 p, float range, int self, int wanted, Near* out) const;
 
     int size() const { return static_cast<int>(items_.size()); }
 
 private:
+    void Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, Near* out, int& n) const;
     int Column(float x) const {
         return std::clamp(static_cast<int>(std::floor((x - minX_) * inverseCell_)), 0, columns_ - 1);
     }
@@ -48,6 +43,7 @@ private:
     // Cells row by row; a row's cells are adjacent, so one row's span is one slice of items_.
     std::vector<int> cellStart_;  // columns_ * rows_ + 1 offsets into items_
     std::vector<int> items_;      // point indices sorted by cell
+    std::vector<Vector2> sorted_;  // their points, in the same order, for scanning a cell in one pass
     std::vector<int> cellOf_;     // scratch: each point's cell
 };
 

@@ -68,8 +68,8 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
 }  // namespace
 
 void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
-    float cell = 0.5f;
-    for (float r : bodies.range) cell = std::max(cell, r);
+    float cell = 0.25f;
+    for (float r : bodies.range) cell = std::max(cell, r * 0.25f);
     grid_.Build(bodies.position, cell);
     auto job = [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
@@ -138,32 +138,10 @@ int LocalAvoidance::BodyLines(int i, const CrowdBodies& bodies, const AgentGrid&
                               HalfPlane* lines) const {
     const auto s = static_cast<std::size_t>(i);
     const Vector2 p = bodies.position[s];
-    const float range = bodies.range[s];
-    const float rangeSq = range * range;
     const int wanted = std::clamp(static_cast<int>(bodies.neighbours[s]), 0, kMaxNeighbours);
     if (wanted == 0) return 0;
-    // The nearest bodies in range, ordered by distance and then slot.
-    struct Near {
-        float distSq;
-        int index;
-    };
-    Near nearest[kMaxNeighbours];
-    int n = 0;
-    grid.ForEachNear(p, range, [&](int j) {
-        if (j == i) return;
-        const float distSq = (bodies.position[static_cast<std::size_t>(j)] - p).sqrMagnitude();
-        if (distSq >= rangeSq) return;
-        if (n == wanted && (distSq > nearest[n - 1].distSq ||
-                            (distSq == nearest[n - 1].distSq && j > nearest[n - 1].index)))
-            return;
-        int k = n < wanted ? n++ : n - 1;
-        while (k > 0 && (nearest[k - 1].distSq > distSq ||
-                         (nearest[k - 1].distSq == distSq && nearest[k - 1].index > j))) {
-            nearest[k] = nearest[k - 1];
-            --k;
-        }
-        nearest[k] = {distSq, j};
-    });
+    AgentGrid::Near nearest[kMaxNeighbours];
+    const int n = grid.Nearest(p, bodies.range[s], i, wanted, nearest);
     const Vector2 own = bodies.velocity[s];
     const float invHorizon = 1 / timeHorizon;
     const float invStep = dt > 0 ? 1 / dt : invHorizon;

@@ -19,16 +19,6 @@ void WallGrid::Clear() {
     columns_ = rows_ = 0;
 }
 
-int WallGrid::Column(float x) const {
-    const float c = std::floor((x - minX_) * inverseCell_);
-    return static_cast<int>(std::clamp(c, -1.f, static_cast<float>(columns_)));
-}
-
-int WallGrid::Row(float z) const {
-    const float r = std::floor((z - minZ_) * inverseCell_);
-    return static_cast<int>(std::clamp(r, -1.f, static_cast<float>(rows_)));
-}
-
 bool WallGrid::OutOfReach(const WallSegment& w, Vector2 p, float reach) {
     return std::min(w.a.x, w.b.x) > p.x + reach || std::max(w.a.x, w.b.x) < p.x - reach ||
            std::min(w.a.y, w.b.y) > p.y + reach || std::max(w.a.y, w.b.y) < p.y - reach;

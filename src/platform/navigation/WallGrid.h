@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -54,8 +55,15 @@ private:
         int c0, r0, c1, r1;
     };
     static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
-    int Column(float x) const;
-    int Row(float z) const;
+    // Cells past the edge come out as -1 or columns_ / rows_.
+    int Column(float x) const {
+        const float c = std::floor((x - minX_) * inverseCell_);
+        return static_cast<int>(std::clamp(c, -1.f, static_cast<float>(columns_)));
+    }
+    int Row(float z) const {
+        const float r = std::floor((z - minZ_) * inverseCell_);
+        return static_cast<int>(std::clamp(r, -1.f, static_cast<float>(rows_)));
+    }
 
     std::vector<WallSegment> segments_;
     std::vector<Box> boxes_;  // cells each wall crosses

@@ -120,22 +120,30 @@ TEST_F(CrowdTest, BodiesConvergingOnOnePointCrowdRoundItWithoutOverlapping) {
     EXPECT_LT(nearest, 0.3f);
 }
 
-// A body the game holds in place (a soldier striking) is walked round, not into.
-TEST_F(CrowdTest, WalkersGoRoundABodyTheGameHolds) {
+// A body the game holds in place (a soldier striking) is walked round, and pressed on, not into.
+TEST_F(CrowdTest, WalkersGoRoundAndPressOnABodyTheGameHolds) {
     WaitForScan();
     GameObject* standing = scene().CreateGameObject("Striker");
     standing->transform().SetPosition({0, 0, 0});
     auto* body = standing->AddComponent<CrowdAgent>();
     body->radius = 0.25f;
     body->SetTarget({0, 0, 5}, 3, 3);  // it wants to go, but its movement is never applied
-    Walker* w = AddWalker(scene(), {0, 0, -4}, {0, 0, 4});
+    Walker* passer = AddWalker(scene(), {0.05f, 0, -4}, {0, 0, 4});
+    std::vector<Walker*> pressing;
+    for (int i = 0; i < 6; ++i) {
+        const float angle = 1.0471976f * static_cast<float>(i);
+        pressing.push_back(AddWalker(scene(), {3 * std::cos(angle), 0, 3 * std::sin(angle) + 1}, {0, 0, 0}));
+    }
     float closest = 1e9f;
     for (int i = 0; i < 240; ++i) {
         Frames(1);
-        closest = std::min(closest, Vector3::Distance(w->transform().position(), {0, 0, 0}));
+        for (Walker* w : pressing) {
+            closest = std::min(closest, Vector3::Distance(w->transform().position(), {0, 0, 0}) / 0.5f);
+        }
+        closest = std::min(closest, Vector3::Distance(passer->transform().position(), {0, 0, 0}) / 0.5f);
     }
-    EXPECT_GT(closest, 0.5f * 0.9f);
-    EXPECT_GT(w->transform().position().z, 3.5f);
+    EXPECT_GT(closest, 0.95f);
+    EXPECT_GT(passer->transform().position().z, 3.5f);
     EXPECT_EQ(standing->transform().position(), Vector3(0, 0, 0));
 }
 
