@@ -1,5 +1,7 @@
 #include "platform/navigation/AgentGrid.h"
 
+#include <bit>
+
 namespace sf {
 
 namespace {
@@ -52,7 +54,7 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     cellStart_.back() = n;
 }
 
-void AgentGrid::Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, Near* out,
+void AgentGrid::Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
                      int& n) const {
     if (row < 0 || row >= rows_) return;
     c0 = std::max(c0, 0);
@@ -63,22 +65,25 @@ void AgentGrid::Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self
     for (int k = cellStart_[static_cast<std::size_t>(base + c0)]; k < end; ++k) {
         const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
         const float distSq = d.x * d.x + d.y * d.y;
-        if (distSq >= rangeSq) continue;
+        if (!(distSq < rangeSq)) continue;
         const int j = items_[static_cast<std::size_t>(k)];
         if (j == self) continue;
-        if (n == wanted && (distSq > out[n - 1].distSq || (distSq == out[n - 1].distSq && j > out[n - 1].index)))
-            continue;
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distSq)) << 32) | static_cast<std::uint32_t>(j);
+        if (n == wanted && key > keys[n - 1]) continue;
         int slot = n < wanted ? n++ : n - 1;
-        while (slot > 0 && (out[slot - 1].distSq > distSq || (out[slot - 1].distSq == distSq && out[slot - 1].index > j))) {
-            out[slot] = out[slot - 1];
+        while (slot > 0 && keys[slot - 1] > key) {
+            keys[slot] = keys[slot - 1];
             --slot;
         }
-        out[slot] = {distSq, j};
+        keys[slot] = key;
     }
 }
 
 int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) const {
+    wanted = std::min(wanted, kMaxWanted);
     if (items_.empty() || wanted <= 0) return 0;
+    std::uint64_t keys[kMaxWanted];
     const float rangeSq = range * range;
     const int cc = Column(p.x), cr = Row(p.y);
     const float cell = 1 / inverseCell_;
@@ -90,18 +95,22 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) 
     int n = 0;
     for (int r = 0; r <= rings; ++r) {
         if (r == 0) {
-            Scan(cr, cc, cc, p, rangeSq, self, wanted, out, n);
+            Scan(cr, cc, cc, p, rangeSq, self, wanted, keys, n);
         } else {
-            Scan(cr - r, cc - r, cc + r, p, rangeSq, self, wanted, out, n);
-            Scan(cr + r, cc - r, cc + r, p, rangeSq, self, wanted, out, n);
+            Scan(cr - r, cc - r, cc + r, p, rangeSq, self, wanted, keys, n);
+            Scan(cr + r, cc - r, cc + r, p, rangeSq, self, wanted, keys, n);
             for (int row = cr - r + 1; row <= cr + r - 1; ++row) {
-                Scan(row, cc - r, cc - r, p, rangeSq, self, wanted, out, n);
-                Scan(row, cc + r, cc + r, p, rangeSq, self, wanted, out, n);
+                Scan(row, cc - r, cc - r, p, rangeSq, self, wanted, keys, n);
+                Scan(row, cc + r, cc + r, p, rangeSq, self, wanted, keys, n);
             }
         }
         const float next = static_cast<float>(r) * cell + edge;  // nearest any farther ring can be
         if (next * next >= rangeSq) break;
-        if (n == wanted && out[n - 1].distSq < next * next) break;
+        if (n == wanted && std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) < next * next) break;
+    }
+    for (int k = 0; k < n; ++k) {
+        out[k] = {std::bit_cast<float>(static_cast<std::uint32_t>(keys[k] >> 32)),
+                  static_cast<int>(static_cast<std::uint32_t>(keys[k]))};
     }
     return n;
 }

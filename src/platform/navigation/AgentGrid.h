@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -29,7 +30,11 @@ public:
     int size() const { return static_cast<int>(items_.size()); }
 
 private:
-    void Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, Near* out, int& n) const;
+    static constexpr int kMaxWanted = 32;
+    // Nearest keeps its points as keys: the distance's bits above the index, so one integer
+    // comparison orders by distance and then index (distances are never negative).
+    void Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
+              int& n) const;
     int Column(float x) const {
         return std::clamp(static_cast<int>(std::floor((x - minX_) * inverseCell_)), 0, columns_ - 1);
     }
