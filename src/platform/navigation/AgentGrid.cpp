@@ -1,6 +1,7 @@
 #include "platform/navigation/AgentGrid.h"
 
 #include <bit>
+#include <cmath>
 
 namespace sf {
 
@@ -14,8 +15,16 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     items_.clear();
     const int n = static_cast<int>(points.size());
     if (n == 0) return;
-    float minX = points[0].x, maxX = minX, minZ = points[0].y, maxZ = minZ;
+    // Bounds of the finite points; the others never come within reach of anything.
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    bool any = false;
     for (const Vector2& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (!any) {
+            minX = maxX = p.x;
+            minZ = maxZ = p.y;
+            any = true;
+        }
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minZ = std::min(minZ, p.y);

@@ -35,12 +35,14 @@ private:
     // comparison orders by distance and then index (distances are never negative).
     void Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
               int& n) const;
-    int Column(float x) const {
-        return std::clamp(static_cast<int>(std::floor((x - minX_) * inverseCell_)), 0, columns_ - 1);
+    // Clamped as floats, so a point far off (or not a number) lands in an edge cell.
+    static int CellOf(float offset, float inverseCell, int cells) {
+        const float c = std::floor(offset * inverseCell);
+        if (!(c > 0)) return 0;
+        return c >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(c);
     }
-    int Row(float z) const {
-        return std::clamp(static_cast<int>(std::floor((z - minZ_) * inverseCell_)), 0, rows_ - 1);
-    }
+    int Column(float x) const { return CellOf(x - minX_, inverseCell_, columns_); }
+    int Row(float z) const { return CellOf(z - minZ_, inverseCell_, rows_); }
 
     float minX_ = 0, minZ_ = 0;
     float inverseCell_ = 1;

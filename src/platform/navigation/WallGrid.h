@@ -56,14 +56,13 @@ private:
     };
     static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
     // Cells past the edge come out as -1 or columns_ / rows_.
-    int Column(float x) const {
-        const float c = std::floor((x - minX_) * inverseCell_);
-        return static_cast<int>(std::clamp(c, -1.f, static_cast<float>(columns_)));
+    static int CellOf(float offset, float inverseCell, int cells) {
+        const float c = std::floor(offset * inverseCell);
+        if (!(c > -1)) return -1;  // not a number too
+        return c >= static_cast<float>(cells) ? cells : static_cast<int>(c);
     }
-    int Row(float z) const {
-        const float r = std::floor((z - minZ_) * inverseCell_);
-        return static_cast<int>(std::clamp(r, -1.f, static_cast<float>(rows_)));
-    }
+    int Column(float x) const { return CellOf(x - minX_, inverseCell_, columns_); }
+    int Row(float z) const { return CellOf(z - minZ_, inverseCell_, rows_); }
 
     std::vector<WallSegment> segments_;
     std::vector<Box> boxes_;  // cells each wall crosses
