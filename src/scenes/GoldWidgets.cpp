@@ -139,7 +139,7 @@ NoticeUI* BuildNoticePanel(RectTransform& parent, const SpriteLookup& sprites, s
 
     GameObject* message = UiSystem::CreateObject("NoticeContent", popupRect);
     RectTransform* messageRect = Stretch(message);
-    GameObject* body = UiSystem::CreateObject("NoticeTxt", messageRect);
+    GameObject* body = UiSystem::CreateObject("noticeTxt", messageRect);
     Place(body, Vector2(0.5f, 1), Vector2(0, -80), Vector2(760, 260));
     Text* noticeTxt = AddLabel(body, "", 48, Color::white());
     noticeTxt->fontStyle = FontStyle::Normal;
