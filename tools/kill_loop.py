@@ -226,7 +226,8 @@ def main():
         folder = os.path.join(work, f"run{number:03d}")
         shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(template, folder)
-        at = rng.uniform(0.0, length * 1.05)
+        # Within the loop's length, so nearly every run is cut short somewhere.
+        at = rng.uniform(0.0, length * 0.9)
         killed, status = kill_after(args.binary, folder, at)
         problems = []
         try:

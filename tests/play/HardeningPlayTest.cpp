@@ -58,7 +58,7 @@ TEST_F(HardeningPlayTest, ADamagedSaveIsNamedOnTheFirstScreenOnce) {
     const std::string text = TextOf(run.dump, "noticeTxt");
     EXPECT_NE(text.find(kept), std::string::npos) << text;
     EXPECT_NE(text.find("new game"), std::string::npos) << text;
-    EXPECT_EQ(run.dump["prefs"]["LevelPlay"], 1);
+    EXPECT_EQ(run.dump["prefs"]["Gold"], 2400);  // a first play began
 
     // Said once: the next start has nothing to tell, and the kept file stays.
     PlayRun quiet = testing::RunPlay(Start(), SavePreset::NewSave(), scratch.path());
