@@ -58,17 +58,16 @@ const std::vector<int>* RollPrices() {
     return &controller->scriptableDataGoldRoll->gold.gold;
 }
 
-// The player's language's notice that a damaged save was kept aside, naming the kept file; the
-// stores' own wording when the text is missing.
+// The player's language's notice that a damaged save was kept aside, with the kept file's name on a
+// line of its own; the stores' own wording when the text is missing.
 std::string RecoveryText(const GameController& controller, const SaveStores& stores, std::string fallback) {
     const LanguageManager* languages = LanguageManager::instance;
     const auto index = static_cast<std::size_t>(controller.Language());
     if (!languages || !languages->scriptableLanguage || index >= languages->scriptableLanguage->listLanguages.size())
         return fallback;
-    std::string text = languages->scriptableLanguage->listLanguages[index].contentLanguages.noticeSaveRecovered;
-    const std::string::size_type at = text.find("{file}");
-    if (at == std::string::npos) return fallback;
-    return text.replace(at, 6, stores.keptBrokenSave().filename().string());
+    const std::string& text = languages->scriptableLanguage->listLanguages[index].contentLanguages.noticeSaveRecovered;
+    if (text.empty()) return fallback;
+    return text + "\n" + stores.keptBrokenSave().filename().string();
 }
 
 }  // namespace
