@@ -1,4 +1,3 @@
-#include "platform/physics/Collider.h"
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -19,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/navigation/CrowdAgent.h"
 #include "platform/navigation/Path.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenManager.h"
@@ -146,7 +146,8 @@ FieldCounts FieldCounts::Now(GameRuntime& runtime) {
     c.routines = engine.coroutines().runningCount();
     c.delayed = engine.invokes().pendingCount();
     // Those of pooled objects: the ground and the level's barriers stay whatever the battle did.
-    for (const Rigidbody* body : PhysicsRegistry::bodies()) c.bodies += engine.pool().IsSpawned(body->gameObject()) ? 1 : 0;
+    for (const Rigidbody* body : PhysicsRegistry::bodies())
+        c.bodies += engine.pool().IsSpawned(body->gameObject()) ? 1 : 0;
     for (const Collider* collider : PhysicsRegistry::colliders())
         c.colliders += engine.pool().IsSpawned(collider->gameObject()) ? 1 : 0;
     c.agents = CrowdAgent::Active().size();
@@ -230,7 +231,10 @@ int SimCommand::Soak(GameRuntime& runtime, int battles, float maxSeconds, std::o
         }
         if (battle == 10) {
             atTen = ResidentBytes();
-            out << MemoryLine(battle, atTen) << '\n';
+            out << MemoryLine(battle, atTen) << std::endl;
+        } else if (battle % 100 == 0 && battle != battles) {
+            out << MemoryLine(battle, ResidentBytes()) << " (level " << outcome.level << ", " << outcome.result << ")"
+                << std::endl;  // a long soak shows how far it is
         }
         if (battle == battles) {
             const std::size_t atEnd = ResidentBytes();

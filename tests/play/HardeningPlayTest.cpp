@@ -27,7 +27,8 @@ std::string TextOf(const Json& dump, const std::string& name) {
 }
 
 Json Start() {
-    return Json::array({{{"op", "waitFor"}, {"scene", "Game"}, {"seconds", 30}}, {{"op", "wait"}, {"seconds", 0.5}}});
+    return Json::array(
+        {{{"op", "waitFor"}, {"scene", "Game"}, {"seconds", 30}}, {{"op", "wait"}, {"seconds", 0.5}}});
 }
 
 std::string KeptName(const std::filesystem::path& save) {
@@ -83,12 +84,13 @@ TEST_F(HardeningPlayTest, TheNoticeClosesWithOk) {
 // Two cards on one cell and two under one bag id: one squad a cell, every card the player owns kept,
 // and a drag of the renumbered card moves that card only.
 TEST_F(HardeningPlayTest, ACardSavedTwiceMakesOneSquad) {
-    SavePreset preset = SavePreset::FirstPlay()
-                            .Set("LevelPlay", 5)
-                            .Set("ActiveTutorial", Json::array({1, 1, 1}))
-                            .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}))
-                            .Set("DisposeSolider", Json::array({"1_0_1_3_0", "1_0_1_3_0", "2_1_2_10_0",
-                                                                "3_2_1_10_0", "2_3_1_11_0"}));
+    SavePreset preset =
+        SavePreset::FirstPlay()
+            .Set("LevelPlay", 5)
+            .Set("ActiveTutorial", Json::array({1, 1, 1}))
+            .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}))
+            .Set("DisposeSolider",
+                 Json::array({"1_0_1_3_0", "1_0_1_3_0", "2_1_2_10_0", "3_2_1_10_0", "2_3_1_11_0"}));
     Json script = Start();
     script.push_back({{"op", "drag"}, {"from", {{"cell", 11}}}, {"to", {{"cell", 12}}}, {"seconds", 0.3}});
     script.push_back({{"op", "wait"}, {"seconds", 0.5}});

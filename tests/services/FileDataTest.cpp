@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fetched{"AsText", R"({"mobile_ads_android": "{\"LevelAllowADS\": 5}"})", 5, nullptr},
         Fetched{"AsObject", R"({"mobile_ads_android": {"LevelAllowADS": 6, "firstTime": 1}})", 6, nullptr},
         Fetched{"WholeFloat", R"({"mobile_ads_android": {"LevelAllowADS": 7.0}})", 7, nullptr},
-        Fetched{"IntLimit", R"({"mobile_ads_android": {"LevelAllowADS": -2147483648}})", -2147483647 - 1, nullptr},
+        Fetched{"IntLimit", R"({"mobile_ads_android": {"LevelAllowADS": -2147483648}})", -2147483647 - 1,
+                nullptr},
         Fetched{"HugeFloat", R"({"mobile_ads_android": {"LevelAllowADS": 1e300}})", 0, "out of range"},
         Fetched{"BeyondInt", R"({"mobile_ads_android": {"timeIntersitialDefault": 2147483648}})", 0,
                 "out of range"},
@@ -47,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "out of range"},
         Fetched{"Fraction", R"({"mobile_ads_android": {"LevelAllowADS": 2.5}})", 0, "whole number"},
         Fetched{"NoMember", R"({"other": {}})", 0, "mobile_ads_android"},
-        Fetched{"NotAnObject", R"([1, 2])", 0, "JSON object"},
-        Fetched{"NotJson", "<html>", 0, ""}),
+        Fetched{"NotAnObject", R"([1, 2])", 0, "JSON object"}, Fetched{"NotJson", "<html>", 0, ""}),
     [](const ::testing::TestParamInfo<Fetched>& param) { return std::string(param.param.name); });
 
 }  // namespace

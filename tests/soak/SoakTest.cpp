@@ -39,18 +39,18 @@ TEST(Soak, EveryCleanUpGivesBackWhatItsBattleTook) {
     std::optional<FieldCounts> first;
     std::vector<std::string> results;
     std::vector<std::string> kinds;
-    SimCommand::RunBattles(*runtime, kBattles, 300,
-                           [&](int battle, const BattleOutcome& outcome, const FieldCounts& counts) {
-                               results.push_back(outcome.result);
-                               kinds.push_back(outcome.kind);
-                               if (!first) {
-                                   first = counts;
-                                   return;
-                               }
-                               EXPECT_TRUE(counts.Balanced(*first))
-                                   << "battle " << battle << " (" << outcome.kind << ", " << outcome.result
-                                   << ") left " << counts.ToString() << "; the first left " << first->ToString();
-                           });
+    SimCommand::RunBattles(
+        *runtime, kBattles, 300, [&](int battle, const BattleOutcome& outcome, const FieldCounts& counts) {
+            results.push_back(outcome.result);
+            kinds.push_back(outcome.kind);
+            if (!first) {
+                first = counts;
+                return;
+            }
+            EXPECT_TRUE(counts.Balanced(*first))
+                << "battle " << battle << " (" << outcome.kind << ", " << outcome.result << ") left "
+                << counts.ToString() << "; the first left " << first->ToString();
+        });
     ASSERT_TRUE(first);
     // The field is empty between battles: no soldier's body, agent or claimed path is left over.
     EXPECT_EQ(first->colliders, 0u) << first->ToString();

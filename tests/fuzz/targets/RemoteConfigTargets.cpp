@@ -33,8 +33,11 @@ Json AsDocument(const FileData& data) {
                    {"firstTime", data.firstTime},
                    {"countries", Json::array()}};
     for (const Country& c : data.countries) {
-        config["countries"].push_back(
-            {{"code", c.code}, {"banner", c.banner}, {"inter", c.inter}, {"reward", c.reward}, {"native", c.native}});
+        config["countries"].push_back({{"code", c.code},
+                                       {"banner", c.banner},
+                                       {"inter", c.inter},
+                                       {"reward", c.reward},
+                                       {"native", c.native}});
     }
     return {{kMember, config.dump()}};
 }
