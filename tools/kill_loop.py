@@ -215,8 +215,14 @@ def main():
     problems, final_level, final_rolls = check(final, start, prices, wins, levels)
     if problems:
         raise SystemExit("kill_loop: the whole loop leaves an inconsistent save: " + "; ".join(problems))
-    print(f"kill_loop: the whole loop takes {length:.2f} s, ends on level {final_level} after "
-          f"{final_rolls - start.get('AmountRollCard', 0)} rolls; {args.runs} runs, seed {args.seed}")
+    # The start-up alone (to the game scene) takes a good part of that; kills are drawn after most
+    # of it, so that most of them land among the loop's steps.
+    began = time.monotonic()
+    restart(args.binary, reference, work)
+    startup = min(time.monotonic() - began, length / 2)
+    print(f"kill_loop: the whole loop takes {length:.2f} s (start-up {startup:.2f} s), ends on level "
+          f"{final_level} after {final_rolls - start.get('AmountRollCard', 0)} rolls; {args.runs} runs, "
+          f"seed {args.seed}")
 
     rng = random.Random(args.seed)
     rows = []
@@ -227,7 +233,7 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(template, folder)
         # Within the loop's length, so nearly every run is cut short somewhere.
-        at = rng.uniform(0.0, length * 0.9)
+        at = rng.uniform(startup * 0.8, length * 0.95)
         killed, status = kill_after(args.binary, folder, at)
         problems = []
         try:
