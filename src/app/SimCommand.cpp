@@ -1,14 +1,27 @@
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 
 #include "app/BattleWatch.h"
 #include "app/OptionChecks.h"
 #include "app/WindowSession.h"
+#include "battle/Manager.h"
 #include "platform/core/Json.h"
+#include "platform/engine/CoroutineScheduler.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/InvokeScheduler.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
+#include "platform/navigation/CrowdAgent.h"
+#include "platform/navigation/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsRegistry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/input/InputScript.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
@@ -84,7 +97,91 @@ std::string InputLine(const InputScript& script) {
     return line.str();
 }
 
+constexpr float kEndScreenSeconds = 2;  // the result stands this long before next is pressed
+
+double Megabytes(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+std::string MemoryLine(int battle, std::size_t bytes) {
+    std::ostringstream line;
+    line << "sim: battle " << battle << ": resident memory " << std::fixed << std::setprecision(1)
+         << Megabytes(bytes) << " MB";
+    return line.str();
+}
+
 }  // namespace
+
+std::size_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        std::istringstream fields(line.substr(6));
+        std::size_t kilobytes = 0;
+        fields >> kilobytes;
+        return kilobytes * 1024;
+    }
+    return 0;
+}
+
+bool FieldCounts::Balanced(const FieldCounts& o) const {
+    return spawned == o.spawned && tweens == o.tweens && routines == o.routines && delayed == o.delayed &&
+           bodies == o.bodies && colliders == o.colliders && agents == o.agents && paths == o.paths;
+}
+
+std::string FieldCounts::ToString() const {
+    std::ostringstream text;
+    text << "spawned " << spawned << ", parked " << parked << ", tweens " << tweens << ", routines " << routines
+         << ", delayed calls " << delayed << ", bodies " << bodies << ", colliders " << colliders
+         << ", crowd agents " << agents << ", claimed paths " << paths << ", objects " << objects;
+    return text.str();
+}
+
+FieldCounts FieldCounts::Now(GameRuntime& runtime) {
+    Engine& engine = runtime.engine();
+    FieldCounts c;
+    c.spawned = engine.pool().spawnedCount();
+    c.parked = engine.pool().parkedTotal();
+    c.tweens = TweenManager::Instance().activeCount();
+    c.routines = engine.coroutines().runningCount();
+    c.delayed = engine.invokes().pendingCount();
+    // Those of pooled objects: the ground and the level's barriers stay whatever the battle did.
+    for (const Rigidbody* body : PhysicsRegistry::bodies())
+        c.bodies += engine.pool().IsSpawned(body->gameObject()) ? 1 : 0;
+    for (const Collider* collider : PhysicsRegistry::colliders())
+        c.colliders += engine.pool().IsSpawned(collider->gameObject()) ? 1 : 0;
+    c.agents = CrowdAgent::Active().size();
+    c.paths = Path::HeldCount();
+    c.objects = engine.persistentScene().objectCount() + engine.activeScene().objectCount();
+    return c;
+}
+
+FieldCounts SimCommand::NextBattle(GameRuntime& runtime, int levelBefore) {
+    runtime.StepFrames(static_cast<int>(kEndScreenSeconds / BattleSim::kFrame));
+    Manager& manager = *runtime.manager();
+    GameController& controller = runtime.gameController();
+    // What the end screens' next does to the field.
+    manager.RecycleCharacter();
+    runtime.StepFrames(1);  // deferred work of the clean-up lands
+    const FieldCounts counts = FieldCounts::Now(runtime);
+    if (controller.LevelPlay() == levelBefore) controller.SetLevelPlay(levelBefore + 1);
+    manager.OnPreStart();
+    if (CameraManager::instance) CameraManager::instance->stateGame = StateGame::DisposeTroop;
+    manager.isEndGame = false;
+    manager.isFighting = false;
+    runtime.StepFrames(1);
+    return counts;
+}
+
+void SimCommand::RunBattles(GameRuntime& runtime, int battles, float maxSeconds,
+                            const std::function<void(int, const BattleOutcome&, const FieldCounts&)>& each) {
+    for (int battle = 1; battle <= battles; ++battle) {
+        const int level = runtime.gameController().LevelPlay();
+        const BattleOutcome outcome = BattleSim::RunBattle(runtime, maxSeconds);
+        const FieldCounts counts = NextBattle(runtime, level);
+        if (each) each(battle, outcome, counts);
+    }
+}
 
 void SimCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--save-dir", options.saveDir, "Save folder (default: the per-user data folder)");
@@ -92,6 +189,9 @@ void SimCommand::Register(CLI::App& app, Options& options) {
     app.add_option("--seed", options.seed, "Seed of the random source; the same seed replays the same run")
         ->check(OptionChecks::Seed());
     app.add_option("--frames", options.frames, "Only step this many fixed frames of 1/60 s, no battle")
+        ->check(OptionChecks::PositiveWholeNumber());
+    app.add_option("--battles", options.battles,
+                   "Fight this many battles back to back, next level after each, and report resident memory")
         ->check(OptionChecks::PositiveWholeNumber());
     app.add_option("--level", options.level, "Campaign level to fight (saved before the battle)")
         ->check(OptionChecks::PositiveWholeNumber());
@@ -114,6 +214,43 @@ void SimCommand::Register(CLI::App& app, Options& options) {
             return TestAdvertFill::Parse(text, why) ? std::string() : why;
         });
     app.add_flag("--offline", options.services.offline, "Run as if the device had no network");
+}
+
+int SimCommand::Soak(GameRuntime& runtime, int battles, float maxSeconds, std::ostream& out) {
+    out << "sim: " << battles << " battles from " << StateLine(runtime.gameController()) << '\n';
+    std::optional<FieldCounts> first;
+    int wins = 0, losses = 0, timeouts = 0, unbalanced = 0;
+    std::size_t atTen = 0;
+    RunBattles(runtime, battles, maxSeconds, [&](int battle, const BattleOutcome& outcome, const FieldCounts& counts) {
+        (outcome.result == "win" ? wins : outcome.result == "lose" ? losses : timeouts) += 1;
+        if (!first) {
+            first = counts;
+            out << "sim: after the first clean-up: " << counts.ToString() << '\n';
+        } else if (!counts.Balanced(*first) && unbalanced++ < 5) {
+            out << "sim: battle " << battle << " left " << counts.ToString() << '\n';
+        }
+        if (battle == 10) {
+            atTen = ResidentBytes();
+            out << MemoryLine(battle, atTen) << std::endl;
+        } else if (battle % 100 == 0 && battle != battles) {
+            out << MemoryLine(battle, ResidentBytes()) << " (level " << outcome.level << ", " << outcome.result << ")"
+                << std::endl;  // a long soak shows how far it is
+        }
+        if (battle == battles) {
+            const std::size_t atEnd = ResidentBytes();
+            out << MemoryLine(battle, atEnd);
+            if (battles > 10) {
+                out << std::showpos << std::fixed << std::setprecision(1) << " ("
+                    << Megabytes(atEnd) - Megabytes(atTen) << " MB since battle 10)" << std::noshowpos;
+            }
+            out << '\n' << "sim: after the last clean-up: " << counts.ToString() << '\n';
+        }
+    });
+    out << "sim: " << wins << " won, " << losses << " lost, " << timeouts << " timed out; "
+        << (unbalanced == 0 ? "every clean-up left the counts of the first"
+                            : std::to_string(unbalanced) + " clean-ups left other counts than the first")
+        << "; " << StateLine(runtime.gameController()) << '\n';
+    return unbalanced == 0 ? 0 : 1;
 }
 
 bool SimCommand::ParseArmyOption(const std::filesystem::path& assetRoot,
@@ -191,6 +328,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         err << "sim: " << why << '\n';
         return 1;
     }
+    if (options.battles) return Soak(*runtime, *options.battles, options.maxSeconds, out);
     const std::string before = StateLine(runtime->gameController());
     const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
     if (watch) watch->ShowResult(outcome.result);

@@ -139,8 +139,9 @@ NoticeUI* BuildNoticePanel(RectTransform& parent, const SpriteLookup& sprites, s
 
     GameObject* message = UiSystem::CreateObject("NoticeContent", popupRect);
     RectTransform* messageRect = Stretch(message);
-    GameObject* body = UiSystem::CreateObject("NoticeTxt", messageRect);
-    Place(body, Vector2(0.5f, 1), Vector2(0, -80), Vector2(760, 260));
+    GameObject* body = UiSystem::CreateObject("noticeTxt", messageRect);
+    // Below the close button's corner and above OK, so a four-line message touches neither.
+    Place(body, Vector2(0.5f, 1), Vector2(0, -150), Vector2(760, 230));
     Text* noticeTxt = AddLabel(body, "", 48, Color::white());
     noticeTxt->fontStyle = FontStyle::Normal;
 

@@ -1,6 +1,7 @@
 #include "services/FileData.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Json.h"
 
@@ -11,11 +12,18 @@ namespace {
 bool ReadInt(const Json& object, const char* member, int& value, std::string& error) {
     const auto it = object.find(member);
     if (it == object.end()) return true;
-    if (!it->is_number() || (it->is_number_float() && std::trunc(it->get<double>()) != it->get<double>())) {
+    // Compared as a double first: a fetched 1e300 or 2^40 would not fit an int, and casting it is
+    // undefined.
+    const double number = it->is_number() ? it->get<double>() : 0.5;
+    if (!it->is_number() || std::trunc(number) != number) {
         error = std::string("\"") + member + "\" must be a whole number";
         return false;
     }
-    value = it->get<int>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        error = std::string("\"") + member + "\" is out of range";
+        return false;
+    }
+    value = static_cast<int>(number);
     return true;
 }
 
@@ -65,6 +73,22 @@ std::optional<FileData> FileData::Read(std::string_view text, std::string& error
         }
     }
     return data;
+}
+
+std::optional<FileData> FileData::ReadFetched(std::string_view document, std::string_view member,
+                                              std::string& error) {
+    std::optional<Json> values = ParseJson(document, &error);
+    if (!values) return std::nullopt;
+    if (!values->is_object()) {
+        error = "the fetched document must be a JSON object";
+        return std::nullopt;
+    }
+    const auto it = values->find(std::string(member));
+    if (it == values->end()) {
+        error = "the fetched document has no \"" + std::string(member) + "\"";
+        return std::nullopt;
+    }
+    return Read(it->is_string() ? it->get<std::string>() : it->dump(), error);
 }
 
 }  // namespace sf

@@ -16,6 +16,7 @@ namespace sf {
 ServiceController* ServiceController::instance = nullptr;
 
 ServiceController::ServiceController() = default;
+ServiceController::ServiceController(const ServiceController&) = default;
 ServiceController::~ServiceController() = default;
 
 AdmobController* ServiceController::Admob() const {
@@ -115,13 +116,7 @@ void ServiceController::FetchComplete(const FetchResult& result) {
 // `remoteConfigString`. A value that cannot be read brings the built-in configuration back.
 void ServiceController::GetData(const std::string& document) {
     std::string error;
-    std::string value;
-    if (std::optional<Json> values = ParseJson(document, &error); values && values->is_object()) {
-        const auto it = values->find(remoteConfigString);
-        if (it != values->end()) value = it->is_string() ? it->get<std::string>() : it->dump();
-    }
-    Log::Info(value);
-    std::optional<FileData> model = FileData::Read(value, error);
+    std::optional<FileData> model = FileData::ReadFetched(document, remoteConfigString, error);
     if (!model) {
         Log::Info("Remote configuration: " + error);
         LoadJsonLocal(builtInName);

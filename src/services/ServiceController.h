@@ -49,7 +49,7 @@ public:
     bool IsFetching() const { return static_cast<bool>(fetch.value); }
 
     ServiceController();
-    ServiceController(const ServiceController&) = default;
+    ServiceController(const ServiceController&);
     ~ServiceController() override;
 
 protected:

@@ -258,6 +258,7 @@ void GameController::SaveDataUserTroop() {
 }
 
 void GameController::LoadUserDisposeTroop() {
+    std::vector<std::pair<std::string, std::shared_ptr<DisposeSolider>>> loaded;
     for (const std::string& raw : stores->arrays().GetStringArray(GV::disposeSolider)) {
         std::shared_ptr<DisposeSolider> card = ConvertStringToDataDisposeSolider(raw);
         if (card == nullptr) {
@@ -269,8 +270,47 @@ void GameController::LoadUserDisposeTroop() {
             Log::Warning("saved card \"" + raw + "\" skipped: no such soldier kind, level or cell");
             continue;
         }
-        dataUserDisposeTroop.disposeSoliders.push_back(std::move(card));
+        loaded.emplace_back(raw, std::move(card));
     }
+    KeepOneOfEachCard(loaded);
+    for (auto& [raw, card] : loaded) dataUserDisposeTroop.disposeSoliders.push_back(std::move(card));
+}
+
+// Bag ids and cells are each held by one card; a save that breaks that (edited, or written by an
+// older build) would put two squads on one cell, or move one card when the other is dragged.
+// The same card twice (same bag id, kind and level) is kept once. A different card under a bag id
+// in use gets a fresh one, and a card on a cell already taken waits in the barrack: nothing the
+// player owns is lost.
+void GameController::KeepOneOfEachCard(std::vector<std::pair<std::string, std::shared_ptr<DisposeSolider>>>& cards) {
+    int largest = 0;
+    for (const auto& entry : cards) largest = std::max(largest, entry.second->idDisposeSolider);
+    std::vector<const DisposeSolider*> kept;
+    std::vector<int> takenCells;
+    std::erase_if(cards, [&](auto& entry) {
+        DisposeSolider& card = *entry.second;
+        auto sameId = std::find_if(kept.begin(), kept.end(), [&](const DisposeSolider* other) {
+            return other->idDisposeSolider == card.idDisposeSolider;
+        });
+        if (sameId != kept.end()) {
+            if ((*sameId)->idSolider == card.idSolider && (*sameId)->levelSolider == card.levelSolider) {
+                Log::Warning("saved card \"" + entry.first + "\" skipped: the same card is saved before it");
+                return true;
+            }
+            card.idDisposeSolider = ++largest;
+            Log::Warning("saved card \"" + entry.first + "\": its bag id is taken; it is bag " +
+                         std::to_string(card.idDisposeSolider) + " now");
+        }
+        if (card.position >= 0) {
+            if (std::find(takenCells.begin(), takenCells.end(), card.position) != takenCells.end()) {
+                Log::Warning("saved card \"" + entry.first + "\": its cell is taken; it waits in the barrack");
+                card.position = -1;
+            } else {
+                takenCells.push_back(card.position);
+            }
+        }
+        kept.push_back(&card);
+        return false;
+    });
 }
 
 bool GameController::IsKnownCard(const DisposeSolider& card) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
@@ -146,6 +147,7 @@ private:
     void CopyPriorityAttacksToTemplates();
     void BuildCardsCanRoll();
     bool IsKnownCard(const DisposeSolider& card) const;
+    static void KeepOneOfEachCard(std::vector<std::pair<std::string, std::shared_ptr<DisposeSolider>>>& cards);
 };
 
 }  // namespace sf

@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "army/GroundController.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyInput.h"
+#include "platform/storage/SaveStores.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -54,6 +56,18 @@ const std::vector<int>* RollPrices() {
     const GameController* controller = Controller();
     if (!controller || !controller->scriptableDataGoldRoll) return nullptr;
     return &controller->scriptableDataGoldRoll->gold.gold;
+}
+
+// The player's language's notice that a damaged save was kept aside, with the kept file's name on a
+// line of its own; the stores' own wording when the text is missing.
+std::string RecoveryText(const GameController& controller, const SaveStores& stores, std::string fallback) {
+    const LanguageManager* languages = LanguageManager::instance;
+    const auto index = static_cast<std::size_t>(controller.Language());
+    if (!languages || !languages->scriptableLanguage || index >= languages->scriptableLanguage->listLanguages.size())
+        return fallback;
+    const std::string& text = languages->scriptableLanguage->listLanguages[index].contentLanguages.noticeSaveRecovered;
+    if (text.empty()) return fallback;
+    return text + "\n" + stores.keptBrokenSave().filename().string();
 }
 
 }  // namespace
@@ -106,6 +120,13 @@ void UIManager::Start() {
     Show(rollCardBtn ? &rollCardBtn->gameObject() : nullptr, rollShown);
     if (level <= 2 && laterScreens.startLevelTutorial) laterScreens.startLevelTutorial(level);
     if (level == 11 && controller->Rate() == 0 && laterScreens.openRate) laterScreens.openRate();
+    ShowRecoveryNotice(*controller);
+}
+
+void UIManager::ShowRecoveryNotice(GameController& controller) {
+    if (!controller.stores) return;
+    std::optional<std::string> notice = controller.stores->TakeRecoveryNotice();
+    if (notice) Notice(RecoveryText(controller, *controller.stores, std::move(*notice)));
 }
 
 void UIManager::UnlockNoticeAt(int levelPlay) {

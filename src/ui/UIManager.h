@@ -15,6 +15,7 @@
 namespace sf {
 
 class Button;
+class GameController;
 class GameObject;
 class Image;
 class InfoCardSoldier;
@@ -211,6 +212,8 @@ private:
     Coroutine CoroutineUIAutoSpawnSoldier();
     Coroutine CoroutineAutoSpawnSoldier();
 
+    // Once, on the first screen after a damaged save was kept aside: the notice naming the kept file.
+    void ShowRecoveryNotice(GameController& controller);
     void SetAmountTxt(Text* label, RectTransform* avatar, Image* hit, int amount);
     void ShowBubbleAt(Image* button, const std::string& notice);
     void HideHand();

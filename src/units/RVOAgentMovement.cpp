@@ -93,6 +93,8 @@ void RVOAgentMovement::OnPathComplete(Path& p) {
 
 void RVOAgentMovement::OnDisable() {
     canSearchAgain = true;
+    // A parked soldier would otherwise hold its last answer for as long as it waits in the pool.
+    ReleasePath();
     vectorPath.clear();
     wp = 0;
 }

@@ -245,6 +245,33 @@ TEST_F(GameControllerTest, SavedCardsThatCannotLoadAreSkippedWithALogLine) {
     }
 }
 
+// A saved arrangement holding a card twice: one bag id and one cell per card after loading, and no
+// card the player owns is lost.
+TEST_F(GameControllerTest, ACardSavedTwiceLoadsOnce) {
+    struct Case {
+        std::vector<std::string> saved;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {{"3_1_2_10_0", "3_1_2_10_0"}, {"3_1_2_10_0"}},                   // the same card written twice
+        {{"3_1_2_10_0", "3_1_2_-1_0"}, {"3_1_2_10_0"}},                   // ... once on the grid, once in the barrack
+        {{"3_1_2_10_0", "3_2_1_11_0"}, {"3_1_2_10_0", "4_2_1_11_0"}},     // two cards, one bag id
+        {{"3_1_2_10_0", "5_2_1_10_0"}, {"3_1_2_10_0", "5_2_1_-1_0"}},     // two cards, one cell
+        {{"7_1_2_10_0", "7_2_1_10_0", "2_0_1_-1_0"}, {"7_1_2_10_0", "8_2_1_-1_0", "2_0_1_-1_0"}},  // both
+        {{"1_0_1_-1_0", "2_0_1_-1_0"}, {"1_0_1_-1_0", "2_0_1_-1_0"}},     // twins in the barrack are two cards
+    };
+    for (const Case& c : cases) {
+        Boot();
+        stores->arrays().SetStringArray(GV::disposeSolider, c.saved);
+        GameController& controller = Restart();
+        std::vector<std::string> loaded;
+        for (const auto& card : controller.dataUserDisposeTroop.disposeSoliders)
+            loaded.push_back(GameController::ConvertDataDisposeSoliderToString(*card));
+        EXPECT_EQ(loaded, c.loaded) << c.saved[0] << ", " << c.saved[1];
+        engine.reset();
+    }
+}
+
 TEST_F(GameControllerTest, StartUpCopiesPreferencesAndIndexesRollableKinds) {
     data.infoGeneralSoldier.dataCharacters[3].LevelUnlock = 1;  // a second green kind open from the start
     GameController& controller = Boot();

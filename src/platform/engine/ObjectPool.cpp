@@ -84,6 +84,27 @@ std::size_t ObjectPool::parkedCount(const GameObject& prefab) const {
     return it == parked_.end() ? 0 : it->second.size();
 }
 
+std::size_t ObjectPool::spawnedCount() const {
+    // A copy spawned under another pooled copy (a volley's arrows) goes to the pool with it.
+    auto carriedByParked = [](const GameObject& object) {
+        for (const Transform* up = object.transform().parent(); up != nullptr; up = up->parent()) {
+            if (up->gameObject().parked_) return true;
+        }
+        return false;
+    };
+    std::size_t count = 0;
+    for (const auto& scene : Engine::Current().scenes_) {
+        for (const auto& object : scene->objects_) count += IsSpawned(*object) && !carriedByParked(*object) ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t ObjectPool::parkedTotal() const {
+    std::size_t count = 0;
+    for (const auto& [prefab, copies] : parked_) count += copies.size();
+    return count;
+}
+
 void ObjectPool::Forget(GameObject& object) {
     if (object.parked_ && object.poolPrefab_) {
         if (auto it = parked_.find(object.poolPrefab_); it != parked_.end()) {

@@ -51,6 +51,10 @@ public:
     // Recycles every spawned object of every scene.
     void RecycleAll();
     std::size_t parkedCount(const GameObject& prefab) const;
+    // Out of the pool now, over every scene, less copies carried by a parked copy; and parked, over
+    // every template (for soak tests).
+    std::size_t spawnedCount() const;
+    std::size_t parkedTotal() const;
 
 private:
     friend class Engine;

@@ -80,4 +80,8 @@ void Path::Reset() {
     pooled_ = true;
 }
 
+int Path::HeldCount() {
+    return static_cast<int>(Pool().all.size() - Pool().free.size());
+}
+
 }  // namespace sf

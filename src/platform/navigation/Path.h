@@ -33,6 +33,8 @@ public:
     static void RecycleIfUnclaimed(Path& path);
     // Paths waiting in the pool (for tests and statistics).
     static int PooledCount();
+    // Paths out of the pool: handed to a callback and still claimed (for soak tests).
+    static int HeldCount();
 
 private:
     void Reset();

@@ -105,9 +105,19 @@ const Text::Cache& Text::Layout(const Rect& rect, float pixelScale) {
     if (resizeTextForBestFit) {
         // Largest size whose layout fits the rectangle; the smallest when none does.
         int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize), best = lo;
+        // A word broken between its letters does not fit either (a long file name on a notice).
+        auto splitsAWord = [&](const TextLayout& l) {
+            for (const TextLayout::Line& line : l.lines) {
+                if (line.begin == 0) continue;
+                const char32_t before = cache_.codepoints[line.begin - 1];
+                if (before != U' ' && before != U'\n') return true;
+            }
+            return false;
+        };
         auto fits = [&](const TextLayout& l) {
             return l.height() <= rect.height * pixelScale + 0.5f &&
-                   (key.wrap || static_cast<float>(l.width()) <= rect.width * pixelScale + 0.5f);
+                   (key.wrap || static_cast<float>(l.width()) <= rect.width * pixelScale + 0.5f) &&
+                   !splitsAWord(l);
         };
         while (lo <= hi) {
             int mid = (lo + hi) / 2;

@@ -48,6 +48,7 @@ struct ContentLanguage {
     std::string youhaveunlocked;
     std::string textUnlock;
     std::string notification;
+    std::string noticeSaveRecovered;  // followed on its own line by the name the damaged save was kept under
     std::string tutDropSoldier;
     std::string tutRollCard;
     std::string tutMergeSoldier;

@@ -11,7 +11,7 @@ namespace {
 
 using C = ContentLanguage;
 
-constexpr std::array<ContentLanguageField, 49> kFields{{
+constexpr std::array<ContentLanguageField, 50> kFields{{
     {"level", &C::level},
     {"barrack", &C::barrack},
     {"fight", &C::fight},
@@ -51,6 +51,7 @@ constexpr std::array<ContentLanguageField, 49> kFields{{
     {"youhaveunlocked", &C::youhaveunlocked},
     {"textUnlock", &C::textUnlock},
     {"notification", &C::notification},
+    {"noticeSaveRecovered", &C::noticeSaveRecovered},
     {"tutDropSoldier", &C::tutDropSoldier},
     {"tutRollCard", &C::tutRollCard},
     {"tutMergeSoldier", &C::tutMergeSoldier},

@@ -18,6 +18,7 @@ constexpr std::array kTargets{
     Target{"map_generation", FuzzMapGeneration},
     Target{"ads_config", FuzzAdsConfig},
     Target{"settings", FuzzSettings},
+    Target{"remote_config", FuzzRemoteConfig},
     Target{"field", FuzzField},
     Target{"camera", FuzzCamera},
     Target{"models", FuzzModels},

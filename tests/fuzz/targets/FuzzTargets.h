@@ -45,6 +45,8 @@ void FuzzBonusCounter(std::span<const std::uint8_t> data);
 void FuzzMapGeneration(std::span<const std::uint8_t> data);
 void FuzzAdsConfig(std::span<const std::uint8_t> data);
 void FuzzSettings(std::span<const std::uint8_t> data);
+// The remote configuration as fetched.
+void FuzzRemoteConfig(std::span<const std::uint8_t> data);
 // The scene data (and the interface file).
 void FuzzField(std::span<const std::uint8_t> data);
 void FuzzCamera(std::span<const std::uint8_t> data);
