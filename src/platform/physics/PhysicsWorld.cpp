@@ -188,19 +188,24 @@ bool IsDynamic(const Rigidbody* body) {
     return body && !body->isKinematic && body->isActiveAndEnabled();
 }
 
-std::vector<StaticShape> GatherStatics() {
-    std::vector<StaticShape> statics;
+void GatherStatics(std::vector<StaticShape>& statics) {
+    statics.clear();
     for (Collider* c : PhysicsRegistry::colliders()) {
         if (c->isTrigger || IsDynamic(c->attachedRigidbody())) continue;
         WorldShape shape = c->worldShape();
         statics.push_back({shape, shape.BoundingRadius(), c->gameObject().layer, c->bounciness, c->friction});
     }
-    return statics;
 }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+struct PhysicsWorld::Scratch {
+    std::vector<Rigidbody*> dynamic;
+    std::vector<StaticShape> statics;
+    std::vector<Contact> contacts;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), scratch_(std::make_unique<Scratch>()) {
     if (current_) throw std::logic_error("PhysicsWorld: a world already exists for this engine");
     current_ = this;
     hookId_ = engine.AddFrameHook(FramePhase::FixedStep,
@@ -233,13 +238,16 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::Simulate(float dt) {
     if (!(dt > 0)) return;
-    std::vector<Rigidbody*> dynamic;
+    // The lists live on between steps, so a step allocates nothing once they have grown.
+    std::vector<Rigidbody*>& dynamic = scratch_->dynamic;
+    std::vector<StaticShape>& statics = scratch_->statics;
+    std::vector<Contact>& contacts = scratch_->contacts;
+    dynamic.clear();
     for (Rigidbody* b : PhysicsRegistry::bodies()) {
         if (!b->isKinematic) dynamic.push_back(b);
     }
     if (dynamic.empty()) return;
-    const std::vector<StaticShape> statics = GatherStatics();
-    std::vector<Contact> contacts;
+    GatherStatics(statics);
 
     for (Rigidbody* body : dynamic) {
         Transform& t = body->transform();
