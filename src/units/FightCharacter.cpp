@@ -95,6 +95,7 @@ Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
     switch (typePriorityAttack) {
         case TypePriorityAttack::Nearest: {
             const Vector3 here = transform().position();
+            if (enemy->grid.isOpen()) return enemy->grid.Nearest(enemy->troop, here, can);
             Character* best = nullptr;
             float bestDistance = 0;
             for (Character* unit : enemy->troop) {
@@ -253,9 +254,10 @@ void FightCharacter::Move() {
         SetTarget(false);
     } else {
         const float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
-        const float d = Vector3::Distance(here, Target->transform().position());
+        const Vector3 there = Target->transform().position();
+        const float d = Vector3::Distance(here, there);
         if (d >= reach) {
-            Walk(Target->transform().position());
+            Walk(there);
         } else {
             AttackStep(true, d);
         }
