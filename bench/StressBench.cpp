@@ -102,7 +102,7 @@ void BM_StressFrame(benchmark::State& state) {
     FillSide(manager, false, kSoldiersASide);
     const size_t spawned = manager.legion1.troop.size() + manager.legion2.troop.size();
     manager.OnStart();
-    runtime->StepFrames(20);  // the fight begins and the front rows press on each other
+    runtime->StepFrames(60);  // 1 s: the fight has begun and the front rows strike each other
     const size_t atStart = manager.legion1.troop.size() + manager.legion2.troop.size();
     for (auto _ : state) {
         runtime->StepFrames(1);

@@ -217,9 +217,8 @@ void FightCharacter::Move() {
     if (info->isStun || info->StateCharacter != StateCharacter::Move) return;
     if (sf::CharacterAnimation* animation = CharacterAnimation()) {
         if (sf::Animator* animator = animation->Animator()) {
-            const AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-            if (!state.IsName(sf::CharacterAnimation::Move_KeyAnim) &&
-                !state.IsName(sf::CharacterAnimation::Idle_KeyAnim)) {
+            if (!animator->IsInState(0, sf::CharacterAnimation::Move_KeyAnim) &&
+                !animator->IsInState(0, sf::CharacterAnimation::Idle_KeyAnim)) {
                 return;
             }
         }

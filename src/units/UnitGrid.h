@@ -49,11 +49,11 @@ private:
     float cellSize_ = 1;
     float minX_ = 0, minZ_ = 0;
     int columns_ = 0, rows_ = 0;
-    std::vector<Entry> entries_;     // sorted by cell, roster order within a cell
-    std::vector<int> cellStart_;     // columns_ * rows_ + 1 offsets into entries_
-    std::vector<int> cellOfEntry_;   // scratch for the build
-    std::vector<int> cellFill_;      // likewise
-    std::vector<Entry> sorted_;      // likewise
+    std::vector<Entry> entries_;    // sorted by cell, roster order within a cell
+    std::vector<int> cellStart_;    // columns_ * rows_ + 1 offsets into entries_
+    std::vector<int> cellOfEntry_;  // scratch for the build
+    std::vector<int> cellFill_;     // likewise
+    std::vector<Entry> sorted_;     // likewise
 };
 
 template <class Accepts>

@@ -36,7 +36,7 @@ TEST_F(UnitGridTest, AnswersAsTheRosterWalkFromAnywhere) {
     Soldier(TypePlayer::Player2, {5, 0, 30});
     for (int i = 0; i < 5; ++i) Soldier(TypePlayer::Player2, {200.f + static_cast<float>(i), 0, -150});
 
-    const Vector3 from[] = {{0, 0, 0},   {5, 0, 30},    {0, 0, 30},  {19, 0, 49}, {-60, 0, 30},
+    const Vector3 from[] = {{0, 0, 0},   {5, 0, 30},     {0, 0, 30},    {19, 0, 49}, {-60, 0, 30},
                             {0, 0, 400}, {201, 0, -149}, {100, 0, -60}, {0, 3, 0}};
     for (Vector3 at : from) {
         MeleeTroop* hunter = Soldier(TypePlayer::Player1, at);

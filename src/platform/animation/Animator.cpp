@@ -53,8 +53,8 @@ void Animator::BuildLookup() {
                 condition.parameter = FindParameter(c.parameter);
                 condition.value = c.value;
                 condition.trigger =
-                    condition.parameter >= 0 &&
-                    params[static_cast<std::size_t>(condition.parameter)].type == AnimatorParameterType::Trigger;
+                    condition.parameter >= 0 && params[static_cast<std::size_t>(condition.parameter)].type ==
+                                                    AnimatorParameterType::Trigger;
             }
         }
     }
@@ -165,6 +165,15 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
+bool Animator::IsInState(int layer, std::string_view stateName) const {
+    if (layer < 0 || layer >= layerCount()) return false;
+    const int state = layers_[static_cast<std::size_t>(layer)].state;
+    if (state < 0) return false;
+    const auto& states = controller_->layers[static_cast<std::size_t>(layer)].states;
+    const std::string& name = states[static_cast<std::size_t>(state)].name;
+    return !name.empty() && name == stateName;
+}
+
 // --- Advancing ---
 
 void Animator::Update() {
@@ -188,8 +197,7 @@ void Animator::Advance(float seconds) {
 bool Animator::ConditionsHold(const AnimatorTransition& t, int layer, std::size_t index,
                               float normalizedTime) const {
     if (t.hasExitTime && normalizedTime < t.exitTime) return false;
-    const auto& conditions =
-        lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
+    const auto& conditions = lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
     for (const Lookup::Condition& c : conditions) {
         if (c.parameter < 0) return false;  // a condition on nothing never holds
         bool set = values_[static_cast<std::size_t>(c.parameter)];
@@ -199,7 +207,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, int layer, std::size_
 }
 
 void Animator::ConsumeTriggers(int layer, std::size_t index) {
-    for (const Lookup::Condition& c : lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions) {
+    const auto& conditions = lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
+    for (const Lookup::Condition& c : conditions) {
         if (c.trigger) values_[static_cast<std::size_t>(c.parameter)] = false;
     }
 }
@@ -209,7 +218,8 @@ void Animator::TakeTransitions(int layer) {
     const AnimatorLayer& def = controller_->layers[static_cast<std::size_t>(layer)];
     const auto& compiled = lookup_->transitions[static_cast<std::size_t>(layer)];
     LayerState& ls = layers_[static_cast<std::size_t>(layer)];
-    const int current = lookup_->stateName[static_cast<std::size_t>(layer)][static_cast<std::size_t>(ls.state)];
+    const auto& names = lookup_->stateName[static_cast<std::size_t>(layer)];
+    const int current = names[static_cast<std::size_t>(ls.state)];
     float normalized = NormalizedTime(layer);
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < compiled.size(); ++i) {

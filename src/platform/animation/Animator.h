@@ -52,6 +52,8 @@ public:
     // warning and changes nothing.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // GetCurrentAnimatorStateInfo(layer).IsName(stateName), without making the info.
+    bool IsInState(int layer, std::string_view stateName) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
 
     // Advances by `seconds` of game time (times speed) and takes due transitions. Update calls it.
@@ -90,7 +92,7 @@ private:
             int to = -1;    // first state named `to`, -1 for a missing one
             std::vector<Condition> conditions;
         };
-        std::vector<std::vector<int>> stateName;          // per layer, per state
+        std::vector<std::vector<int>> stateName;           // per layer, per state
         std::vector<std::vector<Transition>> transitions;  // per layer, as listed
     };
     void BuildLookup();

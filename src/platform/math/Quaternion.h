@@ -47,8 +47,8 @@ struct Quaternion {
         const double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
                                         static_cast<double>(z) * z + static_cast<double>(w) * w);
         if (length < 1e-12) return identity();
-        return {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length),
-                static_cast<float>(w / length)};
+        return {static_cast<float>(x / length), static_cast<float>(y / length),
+                static_cast<float>(z / length), static_cast<float>(w / length)};
     }
     void Normalize() { *this = normalized(); }
 

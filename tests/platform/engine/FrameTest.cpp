@@ -136,7 +136,6 @@ public:
     bool Presentational() const override { return true; }
 
 protected:
-    void OnEnable() override { out->push_back("shown OnEnable"); }
     void Update() override { out->push_back("shown Update"); }
     void LateUpdate() override { out->push_back("shown LateUpdate"); }
 };
@@ -144,8 +143,10 @@ protected:
 TEST_F(FrameTest, SkippingPresentationLeavesOutOnlyTheShownFrameCallbacks) {
     Time::SetFixedDeltaTime(1);  // no fixed step in these frames
     SetUpTracer();
-    auto* shown = scene().CreateGameObject("pose")->AddComponent<ShownTracer>();
-    shown->out = &steps;
+    GameObject* pose = scene().CreateGameObject("pose");
+    pose->SetActive(false);
+    pose->AddComponent<ShownTracer>()->out = &steps;
+    pose->SetActive(true);
     Frames(1);
     engine.SetSkipPresentation(true);
     steps.clear();
