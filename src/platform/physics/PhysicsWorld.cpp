@@ -203,6 +203,7 @@ struct PhysicsWorld::Scratch {
     std::vector<Rigidbody*> dynamic;
     std::vector<StaticShape> statics;
     std::vector<Contact> contacts;
+    std::vector<Collider*> colliders;  // of the body being stepped
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), scratch_(std::make_unique<Scratch>()) {
@@ -268,7 +269,8 @@ void PhysicsWorld::Simulate(float dt) {
 
         contacts.clear();
         float margin = b.velocity.magnitude() * dt + kContactOffset;
-        for (Collider* c : body->gameObject().GetComponentsInChildren<Collider>()) {
+        PhysicsRegistry::CollidersUnder(body->gameObject(), scratch_->colliders);
+        for (Collider* c : scratch_->colliders) {
             if (c->isTrigger || !c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
             FindContacts(contacts, *c, c->worldShape(), statics, *this, margin);
         }
