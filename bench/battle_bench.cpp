@@ -13,6 +13,7 @@
 #include "army/GroundUnit.h"
 #include "battle/Manager.h"
 #include "battle/SquadController.h"
+#include "platform/engine/Engine.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "state/GameController.h"
@@ -59,7 +60,9 @@ std::string Army(int squads) {
     return army;
 }
 
-std::unique_ptr<GameRuntime> Load(const ScratchSave& save, int level, const std::string& army) {
+// With `unseen`, as `sim` runs: nobody sees the frames, so poses, particles and trails are skipped.
+std::unique_ptr<GameRuntime> Load(const ScratchSave& save, int level, const std::string& army,
+                                  bool unseen = false) {
     GameRuntime::Options options;
     options.assetRoot = AssetRoot();
     options.saveDir = save.path();
@@ -68,6 +71,7 @@ std::unique_ptr<GameRuntime> Load(const ScratchSave& save, int level, const std:
     std::vector<std::string> errors;
     std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(options, errors);
     if (!runtime) return nullptr;
+    runtime->engine().SetSkipPresentation(unseen);
     std::string why;
     auto cards = BattleSim::ParseArmy(army, runtime->designData(), why);
     if (!cards || !BattleSim::LoadGame(*runtime, level, cards, why)) return nullptr;
@@ -129,7 +133,7 @@ BENCHMARK(BM_BattleFrame)
 void BM_SimMidCampaign(benchmark::State& state) {
     for (auto _ : state) {
         ScratchSave save;
-        std::unique_ptr<GameRuntime> runtime = Load(save, 60, Army(25));
+        std::unique_ptr<GameRuntime> runtime = Load(save, 60, Army(25), true);
         if (!runtime) {
             state.SkipWithError("the game did not load");
             return;

@@ -304,6 +304,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         for (const std::string& line : errors) err << line << '\n';
         return 1;
     }
+    if (!window) runtime->engine().SetSkipPresentation(true);  // nobody sees these frames
     std::optional<InputScript> player;
     if (script) player.emplace(std::move(*script));
     std::optional<GameView> view;

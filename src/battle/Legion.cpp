@@ -7,6 +7,7 @@ namespace sf {
 void Legion::Clear() {
     for (Character* unit : troop) unit->inRoster = false;
     troop.clear();
+    grid.Invalidate();
     ranged.clear();
     melee.clear();
     rangedSpread.clear();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "units/UnitGrid.h"
+
 namespace sf {
 
 class Character;
@@ -23,6 +25,7 @@ public:
     std::vector<Character*> meleeCavalry;
     std::vector<Character*> rangedCavalry;
     std::vector<DefenseCharacter*> defenseTroops;  // tower and watch-tower defenders, also in troop
+    UnitGrid grid;  // `troop` by place, for the nearest-enemy query; told of every change to `troop`
 
     void Clear();
 };

@@ -228,9 +228,14 @@ void Manager::StartUnits(Legion& legion) {
 
 void Manager::Update() {
     if (!isFighting) return;
+    // A side stands still while the other walks: its grid answers the walkers' nearest-enemy queries.
+    legion2.grid.Open();
     for (size_t i = 0; i < legion1.troop.size(); ++i) legion1.troop[i]->Move();
+    legion2.grid.Close();
     if (!tower) {
+        legion1.grid.Open();
         for (size_t i = 0; i < legion2.troop.size(); ++i) legion2.troop[i]->Move();
+        legion1.grid.Close();
     }
     BattleEnd(*this).EndAStalledBattle();
 }

@@ -52,6 +52,7 @@ public:
     void Apply(const AnimatorStateInfo& state);
 
     void RemapReferences(const CloneMap& map) override;
+    bool Presentational() const override { return true; }
 
 protected:
     // A spawn from the pool starts from the rest pose and forgets a strike queued in its last life.

@@ -194,7 +194,8 @@ float CameraManager::GetSpeedTransitionCamera() const {
 void CameraManager::Update() {
     FitViewToScreen();
     if (stateGame != StateGame::Fight) return;
-    if (!PointerOverUI()) ControlCamera();
+    // Asking the interface lays it out; only a press, a pinch or the wheel needs the answer.
+    if (WantsControl() && !PointerOverUI()) ControlCamera();
     // Also when the finger lifts over the interface, or the next drag would start from this one's
     // anchor and the view would jump.
     if (Input::GetMouseButtonUp(0)) {
@@ -206,6 +207,11 @@ void CameraManager::Update() {
 bool CameraManager::PointerOverUI() const {
     if (Input::touchCount() > 0) return Input::IsPointerOverUI(Input::GetTouch(0).fingerId);
     return Input::IsPointerOverUI(Input::kMouseFingerId);
+}
+
+bool CameraManager::WantsControl() const {
+    const int touches = Input::touchCount();
+    return (touches == 1 && Input::GetMouseButton(0)) || touches == 2 || Input::mouseScrollDelta().y != 0;
 }
 
 void CameraManager::ControlCamera() {

@@ -89,6 +89,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A press, a pinch or the wheel this frame: what ControlCamera acts on.
+    bool WantsControl() const;
     void ControlCamera();
     void Drag();
     void Pinch();

@@ -12,11 +12,6 @@ Character::Character() {
     RegisterMethod("Attack", &Character::Attack);
 }
 
-sf::CharacterInfo* Character::CharacterInfo() {
-    if (characterInfo == nullptr) characterInfo = GetComponent<sf::CharacterInfo>();
-    return characterInfo;
-}
-
 sf::CharacterAnimation* Character::CharacterAnimation() {
     if (characterAnimation == nullptr) characterAnimation = GetComponent<sf::CharacterAnimation>();
     return characterAnimation;

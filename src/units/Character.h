@@ -13,7 +13,11 @@ class GameObject;
 // A blow is a delayed call of "Attack", so resetting the unit cancels it.
 class Character : public Behaviour {
 public:
-    sf::CharacterInfo* CharacterInfo();
+    // Found once; every step of the unit asks.
+    sf::CharacterInfo* CharacterInfo() {
+        if (characterInfo == nullptr) characterInfo = GetComponent<sf::CharacterInfo>();
+        return characterInfo;
+    }
     sf::CharacterAnimation* CharacterAnimation();
 
     virtual void OnStart();

@@ -22,6 +22,7 @@ void DefenseCharacter::AddToList() {
     if (enemy == nullptr) return;
     enemy->defenseTroops.push_back(this);
     enemy->troop.push_back(this);
+    enemy->grid.Invalidate();
     inRoster = true;
 }
 
@@ -36,6 +37,7 @@ void DefenseCharacter::RemoveFromList() {
     if (auto it = std::find(troop.begin(), troop.end(), static_cast<Character*>(this)); it != troop.end()) {
         troop.erase(it);
     }
+    enemy->grid.Invalidate();
 }
 
 void DefenseCharacter::Raise(const DefenderRow& row, float ratio) {

@@ -95,6 +95,7 @@ Character* FightCharacter::FindTarget(TypePriorityAttack typePriorityAttack) {
     switch (typePriorityAttack) {
         case TypePriorityAttack::Nearest: {
             const Vector3 here = transform().position();
+            if (enemy->grid.isOpen()) return enemy->grid.Nearest(enemy->troop, here, can);
             Character* best = nullptr;
             float bestDistance = 0;
             for (Character* unit : enemy->troop) {
@@ -216,9 +217,8 @@ void FightCharacter::Move() {
     if (info->isStun || info->StateCharacter != StateCharacter::Move) return;
     if (sf::CharacterAnimation* animation = CharacterAnimation()) {
         if (sf::Animator* animator = animation->Animator()) {
-            const AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-            if (!state.IsName(sf::CharacterAnimation::Move_KeyAnim) &&
-                !state.IsName(sf::CharacterAnimation::Idle_KeyAnim)) {
+            if (!animator->IsInState(0, sf::CharacterAnimation::Move_KeyAnim) &&
+                !animator->IsInState(0, sf::CharacterAnimation::Idle_KeyAnim)) {
                 return;
             }
         }
@@ -253,9 +253,10 @@ void FightCharacter::Move() {
         SetTarget(false);
     } else {
         const float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
-        const float d = Vector3::Distance(here, Target->transform().position());
+        const Vector3 there = Target->transform().position();
+        const float d = Vector3::Distance(here, there);
         if (d >= reach) {
-            Walk(Target->transform().position());
+            Walk(there);
         } else {
             AttackStep(true, d);
         }

@@ -47,6 +47,7 @@ void Troop::AddToList() {
     if (own == nullptr) return;
     Legion& legion = *own;
     legion.troop.push_back(this);
+    legion.grid.Invalidate();
     inRoster = true;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);
@@ -58,6 +59,7 @@ void Troop::RemoveFromList() {
     if (own == nullptr) return;
     Legion& legion = *own;
     EraseFirst(legion.troop, this);
+    legion.grid.Invalidate();
     inRoster = false;
     std::vector<Character*>* lists[4];
     const int n = RosterLists(*CharacterInfo(), legion, lists);

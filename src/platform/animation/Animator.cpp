@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
 namespace sf {
@@ -14,9 +15,11 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    lookup_.reset();
     values_.clear();
     layers_.clear();
     if (!controller_) return;
+    BuildLookup();
     for (const AnimatorParameter& p : controller_->parameters) {
         values_.push_back(p.type == AnimatorParameterType::Bool && p.defaultBool);
     }
@@ -29,6 +32,33 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         }
         layers_.push_back(state);
     }
+}
+
+void Animator::BuildLookup() {
+    auto lookup = std::make_shared<Lookup>();
+    const auto& params = controller_->parameters;
+    for (std::size_t i = 0; i < controller_->layers.size(); ++i) {
+        const int layer = static_cast<int>(i);
+        const AnimatorLayer& def = controller_->layers[i];
+        std::vector<int>& names = lookup->stateName.emplace_back();
+        for (const AnimatorState& s : def.states) names.push_back(FindState(layer, s.name));
+        std::vector<Lookup::Transition>& list = lookup->transitions.emplace_back();
+        for (const AnimatorTransition& t : def.transitions) {
+            Lookup::Transition& compiled = list.emplace_back();
+            compiled.from = t.from.empty() ? -1 : FindState(layer, t.from);
+            if (!t.from.empty() && compiled.from < 0) compiled.from = -2;
+            compiled.to = FindState(layer, t.to);
+            for (const AnimatorCondition& c : t.conditions) {
+                Lookup::Condition& condition = compiled.conditions.emplace_back();
+                condition.parameter = FindParameter(c.parameter);
+                condition.value = c.value;
+                condition.trigger =
+                    condition.parameter >= 0 && params[static_cast<std::size_t>(condition.parameter)].type ==
+                                                    AnimatorParameterType::Trigger;
+            }
+        }
+    }
+    lookup_ = std::move(lookup);
 }
 
 // --- Parameters ---
@@ -135,6 +165,15 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
+bool Animator::IsInState(int layer, std::string_view stateName) const {
+    if (layer < 0 || layer >= layerCount()) return false;
+    const int state = layers_[static_cast<std::size_t>(layer)].state;
+    if (state < 0) return false;
+    const auto& states = controller_->layers[static_cast<std::size_t>(layer)].states;
+    const std::string& name = states[static_cast<std::size_t>(state)].name;
+    return !name.empty() && name == stateName;
+}
+
 // --- Advancing ---
 
 void Animator::Update() {
@@ -143,6 +182,7 @@ void Animator::Update() {
 
 void Animator::Advance(float seconds) {
     if (!controller_) return;
+    const bool skipPose = Engine::Exists() && Engine::Current().skipPresentation();
     for (int layer = 0; layer < layerCount(); ++layer) {
         LayerState& ls = layers_[static_cast<std::size_t>(layer)];
         if (ls.state < 0) continue;
@@ -150,50 +190,48 @@ void Animator::Advance(float seconds) {
             controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(ls.state)];
         ls.time += seconds * speed * s.speed;
         TakeTransitions(layer);
-        if (onPose) onPose(layer, GetCurrentAnimatorStateInfo(layer));
+        if (onPose && !skipPose) onPose(layer, GetCurrentAnimatorStateInfo(layer));
     }
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t, float normalizedTime) const {
+bool Animator::ConditionsHold(const AnimatorTransition& t, int layer, std::size_t index,
+                              float normalizedTime) const {
     if (t.hasExitTime && normalizedTime < t.exitTime) return false;
-    for (const AnimatorCondition& c : t.conditions) {
-        int i = FindParameter(c.parameter);
-        if (i < 0) return false;  // a condition on nothing never holds
-        bool set = values_[static_cast<std::size_t>(i)];
-        bool trigger =
-            controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger;
-        if (trigger ? !set : set != c.value) return false;
+    const auto& conditions = lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
+    for (const Lookup::Condition& c : conditions) {
+        if (c.parameter < 0) return false;  // a condition on nothing never holds
+        bool set = values_[static_cast<std::size_t>(c.parameter)];
+        if (c.trigger ? !set : set != c.value) return false;
     }
     return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& t) {
-    for (const AnimatorCondition& c : t.conditions) {
-        int i = FindParameter(c.parameter);
-        if (i >= 0 &&
-            controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger) {
-            values_[static_cast<std::size_t>(i)] = false;
-        }
+void Animator::ConsumeTriggers(int layer, std::size_t index) {
+    const auto& conditions = lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
+    for (const Lookup::Condition& c : conditions) {
+        if (c.trigger) values_[static_cast<std::size_t>(c.parameter)] = false;
     }
 }
 
 // One transition per layer and frame, any-state ones first, then in the order listed.
 void Animator::TakeTransitions(int layer) {
     const AnimatorLayer& def = controller_->layers[static_cast<std::size_t>(layer)];
+    const auto& compiled = lookup_->transitions[static_cast<std::size_t>(layer)];
     LayerState& ls = layers_[static_cast<std::size_t>(layer)];
-    const std::string& current = def.states[static_cast<std::size_t>(ls.state)].name;
+    const auto& names = lookup_->stateName[static_cast<std::size_t>(layer)];
+    const int current = names[static_cast<std::size_t>(ls.state)];
     float normalized = NormalizedTime(layer);
     for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& t : def.transitions) {
-            bool anyState = t.from.empty();
+        for (std::size_t i = 0; i < compiled.size(); ++i) {
+            const Lookup::Transition& t = compiled[i];
+            bool anyState = t.from == -1;
             if ((pass == 0) != anyState) continue;
             if (!anyState && t.from != current) continue;
             if (anyState && t.to == current) continue;
-            if (!ConditionsHold(t, normalized)) continue;
-            int target = FindState(layer, t.to);
-            if (target < 0) continue;
-            ConsumeTriggers(t);
-            ls.state = target;
+            if (!ConditionsHold(def.transitions[i], layer, i, normalized)) continue;
+            if (t.to < 0) continue;
+            ConsumeTriggers(layer, i);
+            ls.state = t.to;
             ls.time = 0;
             return;
         }

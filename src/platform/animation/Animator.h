@@ -52,6 +52,8 @@ public:
     // warning and changes nothing.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // GetCurrentAnimatorStateInfo(layer).IsName(stateName), without making the info.
+    bool IsInState(int layer, std::string_view stateName) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
 
     // Advances by `seconds` of game time (times speed) and takes due transitions. Update calls it.
@@ -71,12 +73,32 @@ private:
 
     int FindParameter(std::string_view name) const;
     int FindState(int layer, std::string_view name) const;
-    bool ConditionsHold(const AnimatorTransition& transition, float normalizedTime) const;
-    void ConsumeTriggers(const AnimatorTransition& transition);
+    bool ConditionsHold(const AnimatorTransition& transition, int layer, std::size_t index,
+                        float normalizedTime) const;
+    void ConsumeTriggers(int layer, std::size_t index);
     void TakeTransitions(int layer);
     float NormalizedTime(int layer) const;
 
+    // The controller's names turned into indexes once, so a frame compares numbers: a state's
+    // name as the index of the first state of that name, a condition's parameter as its index.
+    struct Lookup {
+        struct Condition {
+            int parameter = -1;  // -1: names no parameter, never holds
+            bool trigger = false;
+            bool value = true;
+        };
+        struct Transition {
+            int from = -1;  // first state named `from`; -1 for any state, -2 for a missing one
+            int to = -1;    // first state named `to`, -1 for a missing one
+            std::vector<Condition> conditions;
+        };
+        std::vector<std::vector<int>> stateName;           // per layer, per state
+        std::vector<std::vector<Transition>> transitions;  // per layer, as listed
+    };
+    void BuildLookup();
+
     std::shared_ptr<const AnimatorController> controller_;
+    std::shared_ptr<const Lookup> lookup_;
     std::vector<bool> values_;  // per parameter: bool value or trigger set
     std::vector<LayerState> layers_;
 };

@@ -44,6 +44,9 @@ public:
 
     // Lower runs earlier. Read once, when the behaviour is first enabled.
     virtual int ExecutionOrder() const { return 0; }
+    // Only shows something (poses, trails): its per-frame callbacks are skipped while the engine
+    // skips presentation. Read once, when the behaviour is first enabled.
+    virtual bool Presentational() const { return false; }
 
     // --- Frame routines ---
     // Runs the first step inside the call (until the first co_await or the end). On an object that
@@ -134,6 +137,7 @@ private:
         unsigned listedIn = 0;        // callback lists this behaviour sits in
         unsigned callbackMask = 0;    // captured at first enable
         int order = 0;                // ExecutionOrder() captured at first enable
+        bool presentational = false;  // Presentational() captured at first enable
         std::uint64_t enableSeq = 0;  // 0 until first enabled
         std::vector<CoroutineHandle> routines;  // running routines started by this behaviour
         std::vector<std::uint32_t> invokes;     // pending delayed-call slots

@@ -56,6 +56,7 @@ void BehaviourRegistry::Enable(Behaviour& b) {
         b.life_.value.enableSeq = nextSequence_++;
         b.life_.value.order = b.ExecutionOrder();
         b.life_.value.callbackMask = b.CallbackMask();
+        b.life_.value.presentational = b.Presentational();
     }
     if (b.life_.value.started) {
         AddToLists(b);
@@ -118,7 +119,8 @@ void BehaviourRegistry::DispatchFixedUpdate() {
     fixedUpdate_.Fold();
     auto& entries = fixedUpdate_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
-        if (Behaviour* b = entries[i].behaviour) b->FixedUpdate();
+        Behaviour* b = entries[i].behaviour;
+        if (b && !(skipPresentation && b->life_.value.presentational)) b->FixedUpdate();
     }
 }
 
@@ -126,7 +128,8 @@ void BehaviourRegistry::DispatchUpdate() {
     update_.Fold();
     auto& entries = update_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
-        if (Behaviour* b = entries[i].behaviour) b->Update();
+        Behaviour* b = entries[i].behaviour;
+        if (b && !(skipPresentation && b->life_.value.presentational)) b->Update();
     }
 }
 
@@ -134,7 +137,8 @@ void BehaviourRegistry::DispatchLateUpdate() {
     lateUpdate_.Fold();
     auto& entries = lateUpdate_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
-        if (Behaviour* b = entries[i].behaviour) b->LateUpdate();
+        Behaviour* b = entries[i].behaviour;
+        if (b && !(skipPresentation && b->life_.value.presentational)) b->LateUpdate();
     }
 }
 

@@ -26,6 +26,9 @@ public:
 
     std::size_t updateCount() const;
 
+    // Set for runs whose frames nobody sees (Engine::SetSkipPresentation).
+    bool skipPresentation = false;
+
 private:
     struct Entry {
         int order;

@@ -53,6 +53,11 @@ public:
     bool insideFrame() const { return inFrame_; }
     // The game sets 60; headless runs ignore it.
     int targetFrameRate = -1;
+    // For runs whose frames nobody sees (sim): presentational behaviours (poses, trails) do not run
+    // their frame callbacks, animators call no pose callback and particles are not moved. What the
+    // game reads (animator states, particle counts, the random draws) stays as in a shown run.
+    void SetSkipPresentation(bool skip) { behaviours_.skipPresentation = skip; }
+    bool skipPresentation() const { return behaviours_.skipPresentation; }
 
     // --- Scenes ---
     // Kept across scene loads; never unloaded.

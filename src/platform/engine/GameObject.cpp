@@ -43,6 +43,7 @@ int GameObject::IndexOfComponent(const Component& component) const {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
+    structureStamp_ = NewStamp();
     Component* raw = component.get();
     components_.push_back(std::move(component));
     if (!activeInHierarchy_) return;
@@ -54,6 +55,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::AdoptClone(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
+    structureStamp_ = NewStamp();
     components_.push_back(std::move(component));
 }
 

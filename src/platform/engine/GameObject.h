@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Children follow; OnEnable / OnDisable (and Awake the first time) run as the hierarchy changes.
     void SetActive(bool active);
+
+    // Renewed whenever the object is made, gets a component or changes parent. A lookup up the
+    // parent chain cached at stamp T (NewStamp) still holds while every object on the chain has a
+    // smaller stamp.
+    std::uint64_t structureStamp() const { return structureStamp_; }
+    static std::uint64_t NewStamp() { return ++lastStamp_; }
 
     // A template (a prototype made by Scene::CreateTemplate) or anything inside one. Copies made by
     // Instantiate or the pool are not templates.
@@ -141,6 +148,9 @@ private:
     std::size_t sceneIndex_ = 0;              // slot in the scene's object list
     const GameObject* poolPrefab_ = nullptr;  // template it was spawned from by the pool
     bool parked_ = false;                     // recycled into the pool, waiting for reuse
+    std::uint64_t structureStamp_ = NewStamp();
+
+    static inline std::uint64_t lastStamp_ = 0;
 };
 
 // --- Component shortcuts, defined here where GameObject is complete ---

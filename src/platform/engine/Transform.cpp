@@ -108,6 +108,7 @@ void Transform::Unlink() {
 
 void Transform::LinkUnder(Transform* newParent) {
     parent_ = newParent;
+    gameObject_->structureStamp_ = GameObject::NewStamp();
     SiblingList().push_back(this);
 }
 

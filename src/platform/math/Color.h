@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math/Mathf.h"
+
 namespace sf {
 
 // Linear RGBA, each channel nominally 0..1.
@@ -24,8 +26,11 @@ struct Color {
     static constexpr Color clear() { return {0, 0, 0, 0}; }
 
     // t is clamped to 0..1.
-    static Color Lerp(Color from, Color to, float t);
-    static Color LerpUnclamped(Color from, Color to, float t);
+    static Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, Mathf::Clamp01(t)); }
+    static Color LerpUnclamped(Color from, Color to, float t) {
+        return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                from.a + (to.a - from.a) * t};
+    }
     // 8-bit channels, e.g. from "#RRGGBB" data.
     static Color FromBytes(int r, int g, int b, int a = 255);
 

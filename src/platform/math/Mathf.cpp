@@ -16,40 +16,6 @@ int SaturateToInt(float v) {
 
 }  // namespace
 
-float Mathf::Clamp(float v, float min, float max) {
-    if (v < min) return min;
-    if (v > max) return max;
-    return v;
-}
-
-int Mathf::Clamp(int v, int min, int max) {
-    if (v < min) return min;
-    if (v > max) return max;
-    return v;
-}
-
-float Mathf::Clamp01(float v) {
-    return Clamp(v, 0.0f, 1.0f);
-}
-
-float Mathf::Lerp(float a, float b, float t) {
-    return a + (b - a) * Clamp01(t);
-}
-
-float Mathf::LerpUnclamped(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
-float Mathf::InverseLerp(float a, float b, float v) {
-    if (a == b) return 0.0f;
-    return Clamp01((v - a) / (b - a));
-}
-
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + Sign(target - current) * maxDelta;
-}
-
 bool Mathf::Approximately(float a, float b) {
     float scale = Max(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < Max(1e-6f * scale, Epsilon * 8.0f);
@@ -75,42 +41,6 @@ int Mathf::FloorToInt(float v) {
 
 int Mathf::CeilToInt(float v) {
     return SaturateToInt(std::ceil(v));
-}
-
-float Mathf::Floor(float v) {
-    return std::floor(v);
-}
-
-float Mathf::Ceil(float v) {
-    return std::ceil(v);
-}
-
-float Mathf::Sign(float v) {
-    return v >= 0.0f ? 1.0f : -1.0f;
-}
-
-float Mathf::Abs(float v) {
-    return std::fabs(v);
-}
-
-int Mathf::Abs(int v) {
-    return v < 0 ? -v : v;
-}
-
-float Mathf::Min(float a, float b) {
-    return a < b ? a : b;
-}
-
-float Mathf::Max(float a, float b) {
-    return a > b ? a : b;
-}
-
-int Mathf::Min(int a, int b) {
-    return a < b ? a : b;
-}
-
-int Mathf::Max(int a, int b) {
-    return a > b ? a : b;
 }
 
 float Mathf::Repeat(float t, float length) {
@@ -167,10 +97,6 @@ float Mathf::SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
-}
-
-float Mathf::Sqrt(float v) {
-    return std::sqrt(v);
 }
 
 float Mathf::Pow(float v, float p) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 namespace sf {
 
 // Scalar helpers on the engine's conventions; angles are degrees unless a name says otherwise.
+// The small ones are inline; those calling the maths library stay in Mathf.cpp, so a call with
+// constant arguments is not folded by the compiler to a value the library would round otherwise.
 struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI / 180.0f;
@@ -14,15 +17,29 @@ struct Mathf {
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
-    static float Clamp(float v, float min, float max);
-    static int Clamp(int v, int min, int max);
-    static float Clamp01(float v);
+    static float Clamp(float v, float min, float max) {
+        if (v < min) return min;
+        if (v > max) return max;
+        return v;
+    }
+    static int Clamp(int v, int min, int max) {
+        if (v < min) return min;
+        if (v > max) return max;
+        return v;
+    }
+    static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
     // t is clamped to 0..1.
-    static float Lerp(float a, float b, float t);
-    static float LerpUnclamped(float a, float b, float t);
+    static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+    static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     // Where v lies between a and b, clamped to 0..1; 0 when a == b.
-    static float InverseLerp(float a, float b, float v);
-    static float MoveTowards(float current, float target, float maxDelta);
+    static float InverseLerp(float a, float b, float v) {
+        if (a == b) return 0.0f;
+        return Clamp01((v - a) / (b - a));
+    }
+    static float MoveTowards(float current, float target, float maxDelta) {
+        if (std::fabs(target - current) <= maxDelta) return target;
+        return current + Sign(target - current) * maxDelta;
+    }
     // Equal within a tolerance scaled to the larger magnitude.
     static bool Approximately(float a, float b);
 
@@ -31,17 +48,17 @@ struct Mathf {
     static int RoundToInt(float v);
     static int FloorToInt(float v);
     static int CeilToInt(float v);
-    static float Floor(float v);
-    static float Ceil(float v);
+    static float Floor(float v) { return std::floor(v); }
+    static float Ceil(float v) { return std::ceil(v); }
 
     // 1 for zero and positive, -1 for negative.
-    static float Sign(float v);
-    static float Abs(float v);
-    static int Abs(int v);
-    static float Min(float a, float b);
-    static float Max(float a, float b);
-    static int Min(int a, int b);
-    static int Max(int a, int b);
+    static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+    static float Abs(float v) { return std::fabs(v); }
+    static int Abs(int v) { return v < 0 ? -v : v; }
+    static float Min(float a, float b) { return a < b ? a : b; }
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static int Min(int a, int b) { return a < b ? a : b; }
+    static int Max(int a, int b) { return a > b ? a : b; }
 
     // Wraps t into 0..length (never negative).
     static float Repeat(float t, float length);
@@ -56,7 +73,7 @@ struct Mathf {
                             float maxSpeed, float deltaTime);
     static float SmoothStep(float from, float to, float t);
 
-    static float Sqrt(float v);
+    static float Sqrt(float v) { return std::sqrt(v); }
     static float Pow(float v, float p);
     static float Exp(float v);
     static float Log(float v);

@@ -170,40 +170,10 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 
-Quaternion Quaternion::Inverse(Quaternion q) {
-    float sqrLength = Dot(q, q);
-    if (sqrLength < std::numeric_limits<float>::min()) return identity();
-    return {-q.x / sqrLength, -q.y / sqrLength, -q.z / sqrLength, q.w / sqrLength};
-}
-
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float dot = Mathf::Min(std::fabs(Dot(a.normalized(), b.normalized())), 1.0f);
     if (dot > 1.0f - 1e-6f) return 0.0f;
     return static_cast<float>(2.0 * std::acos(static_cast<double>(dot)) * (180.0 / 3.14159265358979323846));
-}
-
-Quaternion Quaternion::normalized() const {
-    double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
-                              static_cast<double>(z) * z + static_cast<double>(w) * w);
-    if (length < 1e-12) return identity();
-    auto scale = [length](float v) { return static_cast<float>(v / length); };
-    return {scale(x), scale(y), scale(z), scale(w)};
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-    // v + w*t + cross(u, t) with t = 2*cross(u, v): the rotation without building a matrix.
-    Vector3 u(q.x, q.y, q.z);
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * q.w + Vector3::Cross(u, t);
-}
-
-bool Quaternion::operator==(const Quaternion& o) const {
-    return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f;
 }
 
 }  // namespace sf

@@ -33,21 +33,39 @@ struct Quaternion {
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     // Turns by at most maxDegreesDelta without overshooting.
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
-    static Quaternion Inverse(Quaternion q);
+    static Quaternion Inverse(Quaternion q) {
+        const float sqrLength = Dot(q, q);
+        if (sqrLength < std::numeric_limits<float>::min()) return identity();
+        return {-q.x / sqrLength, -q.y / sqrLength, -q.z / sqrLength, q.w / sqrLength};
+    }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // Degrees between the two rotations, 0..180.
     static float Angle(Quaternion a, Quaternion b);
 
     // A zero quaternion gives identity.
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        const double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
+                                        static_cast<double>(z) * z + static_cast<double>(w) * w);
+        if (length < 1e-12) return identity();
+        return {static_cast<float>(x / length), static_cast<float>(y / length),
+                static_cast<float>(z / length), static_cast<float>(w / length)};
+    }
     void Normalize() { *this = normalized(); }
 
     // Applies b first, then a.
-    friend Quaternion operator*(Quaternion a, Quaternion b);
-    friend Vector3 operator*(Quaternion q, Vector3 v);
+    friend Quaternion operator*(Quaternion a, Quaternion b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend Vector3 operator*(Quaternion q, Vector3 v) {
+        // v + w*t + cross(u, t) with t = 2*cross(u, v): the rotation without building a matrix.
+        const Vector3 u(q.x, q.y, q.z);
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vector3::Cross(u, t);
+    }
 
     // True when both describe (nearly) the same rotation (|dot| > 1 - 1e-6).
-    bool operator==(const Quaternion& o) const;
+    bool operator==(const Quaternion& o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(const Quaternion& o) const { return !(*this == o); }
 };
 

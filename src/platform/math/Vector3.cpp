@@ -10,9 +10,6 @@ namespace sf {
 
 namespace {
 
-// Shorter vectors have no reliable direction.
-constexpr float kNormalizeMin = 1e-5f;
-
 float MoveLength(float current, float target, float maxDelta) {
     return Mathf::MoveTowards(current, target, maxDelta);
 }
@@ -24,56 +21,6 @@ Vector3 AnyPerpendicular(Vector3 v) {
 }
 
 }  // namespace
-
-float Vector3::magnitude() const {
-    return std::sqrt(sqrMagnitude());
-}
-
-Vector3 Vector3::normalized() const {
-    float length = magnitude();
-    return length > kNormalizeMin ? *this / length : zero();
-}
-
-Vector3 Vector3::Cross(Vector3 a, Vector3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Vector3::Distance(Vector3 a, Vector3 b) {
-    return (a - b).magnitude();
-}
-
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
-
-Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-    Vector3 delta = target - current;
-    float sqrDistance = delta.sqrMagnitude();
-    if (sqrDistance == 0.0f ||
-        (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
-        return target;
-    }
-    return current + delta / std::sqrt(sqrDistance) * maxDistanceDelta;
-}
-
-Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
-    float sqrLength = onNormal.sqrMagnitude();
-    if (sqrLength < std::numeric_limits<float>::min()) return zero();
-    return onNormal * (Dot(v, onNormal) / sqrLength);
-}
-
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
-    return v - Project(v, planeNormal);
-}
-
-Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-    if (v.sqrMagnitude() > maxLength * maxLength) return v.normalized() * maxLength;
-    return v;
-}
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
     float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
@@ -116,19 +63,6 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
     Vector3 axis = dot < -1.0f + 1e-6f ? AnyPerpendicular(from) : Cross(from, to).normalized();
     Quaternion turn = Quaternion::AngleAxis(Mathf::Acos(dot) * t * Mathf::Rad2Deg, axis);
     return (turn * from) * length;
-}
-
-Vector3 Vector3::Min(Vector3 a, Vector3 b) {
-    return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
-}
-
-Vector3 Vector3::Max(Vector3 a, Vector3 b) {
-    return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
-}
-
-bool Vector3::Approximately(Vector3 a, Vector3 b, float tolerance) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-           std::fabs(a.z - b.z) <= tolerance;
 }
 
 }  // namespace sf

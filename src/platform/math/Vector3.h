@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
+
+#include "platform/math/Mathf.h"
 #include "platform/math/Vector2.h"
 
 namespace sf {
@@ -24,25 +28,50 @@ struct Vector3 {
     static constexpr Vector3 left() { return {-1, 0, 0}; }
     static constexpr Vector3 right() { return {1, 0, 0}; }
 
-    float magnitude() const;
+    // Shorter vectors have no reliable direction.
+    static constexpr float kNormalizeMin = 1e-5f;
+
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
     float sqrMagnitude() const { return x * x + y * y + z * z; }
     // Zero (or too short to normalise) stays zero.
-    Vector3 normalized() const;
+    Vector3 normalized() const {
+        const float length = magnitude();
+        return length > kNormalizeMin ? *this / length : zero();
+    }
     void Normalize() { *this = normalized(); }
 
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static Vector3 Cross(Vector3 a, Vector3 b);
-    static float Distance(Vector3 a, Vector3 b);
+    static Vector3 Cross(Vector3 a, Vector3 b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     // t is clamped to 0..1.
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
-    static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+    }
     // Steps towards target by at most maxDistanceDelta without overshooting.
-    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
+    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
+        const Vector3 delta = target - current;
+        const float sqrDistance = delta.sqrMagnitude();
+        if (sqrDistance == 0.0f ||
+            (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
+            return target;
+        }
+        return current + delta / std::sqrt(sqrDistance) * maxDistanceDelta;
+    }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     // Zero when onNormal is zero.
-    static Vector3 Project(Vector3 v, Vector3 onNormal);
-    static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
-    static Vector3 ClampMagnitude(Vector3 v, float maxLength);
+    static Vector3 Project(Vector3 v, Vector3 onNormal) {
+        const float sqrLength = onNormal.sqrMagnitude();
+        if (sqrLength < std::numeric_limits<float>::min()) return zero();
+        return onNormal * (Dot(v, onNormal) / sqrLength);
+    }
+    static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
+    static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
+        if (v.sqrMagnitude() > maxLength * maxLength) return v.normalized() * maxLength;
+        return v;
+    }
     // Unsigned angle in degrees, 0..180; 0 when either vector is zero.
     static float Angle(Vector3 from, Vector3 to);
     // Degrees, -180..180; positive when turning from -> to is clockwise looking down the axis
@@ -53,10 +82,17 @@ struct Vector3 {
     static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
                                  float maxMagnitudeDelta);
     static Vector3 Slerp(Vector3 a, Vector3 b, float t);
-    static Vector3 Min(Vector3 a, Vector3 b);
-    static Vector3 Max(Vector3 a, Vector3 b);
+    static Vector3 Min(Vector3 a, Vector3 b) {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
+    }
+    static Vector3 Max(Vector3 a, Vector3 b) {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
+    }
     // Component-wise within tolerance.
-    static bool Approximately(Vector3 a, Vector3 b, float tolerance = 1e-4f);
+    static bool Approximately(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
+        return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+               std::fabs(a.z - b.z) <= tolerance;
+    }
 
     explicit constexpr operator Vector2() const { return {x, y}; }
 

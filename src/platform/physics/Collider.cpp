@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/engine/GameObject.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,8 +23,20 @@ Collider::~Collider() {
     PhysicsRegistry::Remove(*this);
 }
 
+// The physics step asks this of every collider; the lookup is redone only when the object or one
+// of its parents got a component or a new parent since.
 Rigidbody* Collider::attachedRigidbody() const {
-    return GetComponentInParent<Rigidbody>();
+    BodyLookup& lookup = bodyLookup_.value;
+    if (lookup.stamp != 0) {
+        bool current = true;
+        for (const Transform* t = &transform(); t != nullptr && current; t = t->parent()) {
+            current = t->gameObject().structureStamp() < lookup.stamp;
+        }
+        if (current) return lookup.body;
+    }
+    lookup.stamp = GameObject::NewStamp();
+    lookup.body = GetComponentInParent<Rigidbody>();
+    return lookup.body;
 }
 
 void Collider::OnEnable() {

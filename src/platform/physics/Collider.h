@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/ComponentOf.h"
 #include "platform/engine/FreshOnCopy.h"
 #include "platform/physics/WorldShape.h"
@@ -46,6 +48,12 @@ private:
         int layerSlot = -1;      // slot in that list
     };
     FreshOnCopy<Filing> filing_;
+    // attachedRigidbody as last looked up, and the stamp it was looked up at (0: never).
+    struct BodyLookup {
+        std::uint64_t stamp = 0;
+        Rigidbody* body = nullptr;
+    };
+    mutable FreshOnCopy<BodyLookup> bodyLookup_;
 };
 
 // A box of `size` around `center`, both in the object's local space.

@@ -11,6 +11,14 @@ namespace sf {
 
 namespace {
 
+void AppendColliders(const GameObject& object, std::vector<Collider*>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+        if (auto* c = dynamic_cast<Collider*>(component.get())) out.push_back(c);
+    }
+    for (const Transform* child : object.transform().children()) AppendColliders(child->gameObject(), out);
+}
+
 std::vector<Collider*>& ColliderList() {
     static std::vector<Collider*> list;
     return list;
@@ -108,6 +116,11 @@ const std::vector<Collider*>& PhysicsRegistry::OnLayer(int layer) {
 }
 const std::vector<Rigidbody*>& PhysicsRegistry::bodies() {
     return BodyList();
+}
+
+void PhysicsRegistry::CollidersUnder(const GameObject& object, std::vector<Collider*>& out) {
+    out.clear();
+    AppendColliders(object, out);
 }
 
 }  // namespace sf

@@ -27,6 +27,10 @@ public:
     // Slot of the collider in colliders(): ties between hits go to the earlier one.
     static int OrderOf(const Collider& c) { return c.filing_.value.registryIndex; }
     static const std::vector<Rigidbody*>& bodies();
+
+    // GetComponentsInChildren<Collider>() of `object` (active ones, in the same order) into `out`,
+    // which is cleared first: the step asks it of every body and keeps the list.
+    static void CollidersUnder(const GameObject& object, std::vector<Collider*>& out);
 };
 
 }  // namespace sf

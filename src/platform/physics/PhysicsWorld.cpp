@@ -137,12 +137,109 @@ void SphereContact(std::vector<Contact>& out, const StaticShape& s, float bounci
     AddContact(out, s, bounciness, friction, c - n * sphere.radius, n, depth);
 }
 
+// The statics by where their centres stand on the ground (x, z), so that a body looks only at those
+// near it. A query lists, in the order of `statics`, every static the plain walk would find within
+// reach, and more; the big ones and any whose place is not a number are always listed.
+class StaticGrid {
+public:
+    void Build(const std::vector<StaticShape>& statics);
+    // Indexes into the statics, ascending, of those that may lie within `reach` plus their own
+    // bound of `center`; false when the walk over all of them must be taken instead.
+    bool Near(Vector3 center, float reach, std::vector<int>& out) const;
+
+private:
+    static constexpr float kBig = 4;  // statics wider than this are always listed
+    static constexpr int kMaxCellsASide = 128;
+    int CellX(float x) const {
+        return std::clamp(static_cast<int>(std::floor((x - minX_) / cell_)), 0, columns_ - 1);
+    }
+    int CellZ(float z) const {
+        return std::clamp(static_cast<int>(std::floor((z - minZ_) / cell_)), 0, rows_ - 1);
+    }
+
+    float cell_ = 2, minX_ = 0, minZ_ = 0, maxBound_ = 0;
+    int columns_ = 0, rows_ = 0;
+    std::vector<int> start_, items_, always_, fill_;
+};
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void StaticGrid::Build(const std::vector<StaticShape>& statics) {
+    always_.clear();
+    items_.clear();
+    maxBound_ = 0;
+    bool any = false;
+    float maxX = 0, maxZ = 0;
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        const StaticShape& s = statics[i];
+        if (!Finite(s.shape.center) || !std::isfinite(s.bound) || s.bound > kBig) {
+            always_.push_back(static_cast<int>(i));
+            continue;
+        }
+        const Vector3 c = s.shape.center;
+        if (!any) {
+            minX_ = maxX = c.x;
+            minZ_ = maxZ = c.z;
+            any = true;
+        }
+        minX_ = std::min(minX_, c.x);
+        maxX = std::max(maxX, c.x);
+        minZ_ = std::min(minZ_, c.z);
+        maxZ = std::max(maxZ, c.z);
+        maxBound_ = std::max(maxBound_, s.bound);
+    }
+    const float fit = static_cast<float>(kMaxCellsASide - 1);
+    cell_ = std::max({2.0f, (maxX - minX_) / fit, (maxZ - minZ_) / fit});
+    columns_ = any ? std::min(kMaxCellsASide, static_cast<int>((maxX - minX_) / cell_) + 1) : 1;
+    rows_ = any ? std::min(kMaxCellsASide, static_cast<int>((maxZ - minZ_) / cell_) + 1) : 1;
+    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    start_.assign(cells + 1, 0);
+    auto cellOf = [&](const StaticShape& s) {
+        return static_cast<std::size_t>(CellZ(s.shape.center.z) * columns_ + CellX(s.shape.center.x));
+    };
+    auto gridded = [&](std::size_t i) {
+        return !(always_.size() > 0 && std::binary_search(always_.begin(), always_.end(), static_cast<int>(i)));
+    };
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        if (gridded(i)) ++start_[cellOf(statics[i]) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    items_.resize(static_cast<std::size_t>(start_[cells]));
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        if (gridded(i)) items_[static_cast<std::size_t>(fill_[cellOf(statics[i])]++)] = static_cast<int>(i);
+    }
+}
+
+bool StaticGrid::Near(Vector3 center, float reach, std::vector<int>& out) const {
+    // A little over the bound, for the rounding of the distances the walk compares.
+    const float r = (reach + maxBound_) * 1.0001f + 1e-3f;
+    if (!Finite(center) || !std::isfinite(r)) return false;
+    out.assign(always_.begin(), always_.end());
+    const int x0 = CellX(center.x - r), x1 = CellX(center.x + r);
+    const int z0 = CellZ(center.z - r), z1 = CellZ(center.z + r);
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            const auto cell = static_cast<std::size_t>(z * columns_ + x);
+            out.insert(out.end(), items_.begin() + start_[cell], items_.begin() + start_[cell + 1]);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+// Contacts of one collider of a body with the statics: all of them, or those `near` lists.
 void FindContacts(std::vector<Contact>& out, const Collider& c, const WorldShape& shape,
-                  const std::vector<StaticShape>& statics, const PhysicsWorld& world, float margin) {
+                  const std::vector<StaticShape>& statics, const PhysicsWorld& world, float margin,
+                  const std::vector<int>* near) {
     float bound = shape.BoundingRadius();
     Vector3 corners[8];
     if (shape.kind == WorldShape::Kind::Box) shape.Corners(corners);
-    for (const StaticShape& s : statics) {
+    const std::size_t count = near ? near->size() : statics.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const StaticShape& s = statics[near ? static_cast<std::size_t>((*near)[k]) : k];
         if (world.GetIgnoreLayerCollision(c.gameObject().layer, s.layer)) continue;
         float reach = bound + s.bound + margin;
         if ((shape.center - s.shape.center).sqrMagnitude() > reach * reach) continue;
@@ -188,19 +285,27 @@ bool IsDynamic(const Rigidbody* body) {
     return body && !body->isKinematic && body->isActiveAndEnabled();
 }
 
-std::vector<StaticShape> GatherStatics() {
-    std::vector<StaticShape> statics;
+void GatherStatics(std::vector<StaticShape>& statics) {
+    statics.clear();
     for (Collider* c : PhysicsRegistry::colliders()) {
         if (c->isTrigger || IsDynamic(c->attachedRigidbody())) continue;
         WorldShape shape = c->worldShape();
         statics.push_back({shape, shape.BoundingRadius(), c->gameObject().layer, c->bounciness, c->friction});
     }
-    return statics;
 }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+struct PhysicsWorld::Scratch {
+    std::vector<Rigidbody*> dynamic;
+    std::vector<StaticShape> statics;
+    StaticGrid grid;
+    std::vector<int> near;
+    std::vector<Contact> contacts;
+    std::vector<Collider*> colliders;  // of the body being stepped
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), scratch_(std::make_unique<Scratch>()) {
     if (current_) throw std::logic_error("PhysicsWorld: a world already exists for this engine");
     current_ = this;
     hookId_ = engine.AddFrameHook(FramePhase::FixedStep,
@@ -233,13 +338,19 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::Simulate(float dt) {
     if (!(dt > 0)) return;
-    std::vector<Rigidbody*> dynamic;
+    // The lists live on between steps, so a step allocates nothing once they have grown.
+    std::vector<Rigidbody*>& dynamic = scratch_->dynamic;
+    std::vector<StaticShape>& statics = scratch_->statics;
+    std::vector<Contact>& contacts = scratch_->contacts;
+    dynamic.clear();
     for (Rigidbody* b : PhysicsRegistry::bodies()) {
         if (!b->isKinematic) dynamic.push_back(b);
     }
     if (dynamic.empty()) return;
-    const std::vector<StaticShape> statics = GatherStatics();
-    std::vector<Contact> contacts;
+    GatherStatics(statics);
+    // With a few bodies among many statics, a body looks only at the statics near it.
+    const bool gridded = dynamic.size() >= 3 && statics.size() >= 64;
+    if (gridded) scratch_->grid.Build(statics);
 
     for (Rigidbody* body : dynamic) {
         Transform& t = body->transform();
@@ -260,9 +371,13 @@ void PhysicsWorld::Simulate(float dt) {
 
         contacts.clear();
         float margin = b.velocity.magnitude() * dt + kContactOffset;
-        for (Collider* c : body->gameObject().GetComponentsInChildren<Collider>()) {
+        PhysicsRegistry::CollidersUnder(body->gameObject(), scratch_->colliders);
+        for (Collider* c : scratch_->colliders) {
             if (c->isTrigger || !c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
-            FindContacts(contacts, *c, c->worldShape(), statics, *this, margin);
+            const WorldShape shape = c->worldShape();
+            const bool near =
+                gridded && scratch_->grid.Near(shape.center, shape.BoundingRadius() + margin, scratch_->near);
+            FindContacts(contacts, *c, shape, statics, *this, margin, near ? &scratch_->near : nullptr);
         }
 
         for (Contact& c : contacts) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/math/Vector3.h"
 
@@ -39,11 +40,13 @@ public:
     void Simulate(float dt);
 
 private:
+    struct Scratch;
     static PhysicsWorld* current_;
 
     Engine* engine_;
     int hookId_ = 0;
     std::array<std::uint32_t, 32> ignoredLayers_{};  // bit b of entry a: layers a and b ignore each other
+    std::unique_ptr<Scratch> scratch_;                // the step's lists, kept between steps
 };
 
 }  // namespace sf

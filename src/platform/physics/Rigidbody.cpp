@@ -91,7 +91,10 @@ Vector3 Rigidbody::position() const {
 
 Vector3 Rigidbody::inertiaTensor() const {
     float m = std::max(mass, kMinMass);
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) {
+    // Asked by every step of a moving body: the list is kept.
+    thread_local std::vector<Collider*> colliders;
+    PhysicsRegistry::CollidersUnder(gameObject(), colliders);
+    for (Collider* c : colliders) {
         if (c->isTrigger || !c->enabled() || c->attachedRigidbody() != this) continue;
         WorldShape s = c->worldShape();
         if (s.kind == WorldShape::Kind::Sphere) {

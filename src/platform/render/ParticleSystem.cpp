@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -67,8 +68,12 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Update() {
     float dt = Time::deltaTime();
     if (dt <= 0) return;  // a paused game keeps its sparks where they are
+    // Unseen, the particles only age: how many live, and so the random draws of later emissions,
+    // stay as in a shown run.
+    const bool moved = !Engine::Current().skipPresentation();
     for (Particle& p : state_.value.particles) {
         p.age += dt;
+        if (!moved) continue;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
     }

@@ -33,6 +33,9 @@ public:
     TrailRenderer() = default;
     TrailRenderer(const TrailRenderer& other) = default;  // settings only
 
+    // Nobody sees a ribbon in a run that skips presentation.
+    bool Presentational() const override { return true; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

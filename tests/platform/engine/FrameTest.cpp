@@ -129,5 +129,34 @@ TEST_F(FrameTest, HooksAddedOrRemovedWhileRunningWaitForTheNextRun) {
     EXPECT_THAT(ran, ElementsAre(1, 1, 2, 1, 2, 2));
 }
 
+// A pose or a trail: shown only.
+class ShownTracer : public ComponentOf<ShownTracer> {
+public:
+    std::vector<std::string>* out = nullptr;
+    bool Presentational() const override { return true; }
+
+protected:
+    void Update() override { out->push_back("shown Update"); }
+    void LateUpdate() override { out->push_back("shown LateUpdate"); }
+};
+
+TEST_F(FrameTest, SkippingPresentationLeavesOutOnlyTheShownFrameCallbacks) {
+    Time::SetFixedDeltaTime(1);  // no fixed step in these frames
+    SetUpTracer();
+    GameObject* pose = scene().CreateGameObject("pose");
+    pose->SetActive(false);
+    pose->AddComponent<ShownTracer>()->out = &steps;
+    pose->SetActive(true);
+    Frames(1);
+    engine.SetSkipPresentation(true);
+    steps.clear();
+    Frames(1);
+    EXPECT_THAT(steps, ElementsAre("Update", "LateUpdate"));
+    engine.SetSkipPresentation(false);
+    steps.clear();
+    Frames(1);
+    EXPECT_THAT(steps, ElementsAre("Update", "shown Update", "LateUpdate", "shown LateUpdate"));
+}
+
 }  // namespace
 }  // namespace sf::test

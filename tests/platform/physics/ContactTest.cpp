@@ -139,5 +139,35 @@ TEST_F(ContactTest, BallRollsDownATiltedRampAndStopsAgainstAWall) {
     EXPECT_LT(x, 5.5f - 0.25f + 0.02f);
 }
 
+// Moving bodies never touch each other, so a body among many statics must move the same to the
+// bit whether it falls alone or beside others (several bodies make the step look only at the
+// statics near each).
+TEST_F(ContactTest, ABodyAmongManyStaticsMovesAsItWouldAlone) {
+    auto fall = [this](int others) {
+        world.reset();
+        engine.reset();
+        engine.emplace();
+        world.emplace(*engine);
+        Ground();
+        for (int i = 0; i < 80; ++i) {
+            const float x = static_cast<float>(i % 10) * 0.9f - 4, z = static_cast<float>(i / 10) * 0.9f - 3;
+            Box("post", {x, 0.3f, z}, {0.3f, 0.6f, 0.3f})->bounciness = 0.5f;
+        }
+        Rigidbody* coin = Coin({0.2f, 2, 0.1f});
+        coin->velocity = {1.5f, 0, 1};
+        coin->angularVelocity = {2, 1, 0};
+        for (int i = 0; i < others; ++i) Ball({-3 + static_cast<float>(i), 2, 3});
+        std::vector<Vector3> path;
+        for (int step = 0; step < 150; ++step) {
+            Steps(1);
+            path.push_back(coin->position());
+        }
+        return path;
+    };
+    const std::vector<Vector3> alone = fall(0);
+    EXPECT_EQ(fall(4), alone);
+    EXPECT_NE(alone.back(), alone.front());
+}
+
 }  // namespace
 }  // namespace sf::test

@@ -227,5 +227,36 @@ TEST_F(PhysicsTest, TemplatesAreNotFoundButTheirCopiesAre) {
     EXPECT_EQ(&hit.collider->gameObject(), copy);
 }
 
+// The body a collider belongs to is remembered between asks; it must still follow the hierarchy.
+TEST_F(PhysicsTest, TheAttachedBodyFollowsNewComponentsAndParents) {
+    SphereCollider* ball = Sphere("ball", {});
+    EXPECT_EQ(ball->attachedRigidbody(), nullptr);
+    GameObject* holder = scene().CreateGameObject("holder");
+    ball->transform().SetParent(&holder->transform());
+    EXPECT_EQ(ball->attachedRigidbody(), nullptr);
+    auto* held = holder->AddComponent<Rigidbody>();  // a parent gets a body
+    EXPECT_EQ(ball->attachedRigidbody(), held);
+    auto* own = ball->gameObject().AddComponent<Rigidbody>();  // its own comes first
+    EXPECT_EQ(ball->attachedRigidbody(), own);
+
+    SphereCollider* loose = Sphere("loose", {});
+    GameObject* other = scene().CreateGameObject("other");
+    auto* otherBody = other->AddComponent<Rigidbody>();
+    EXPECT_EQ(loose->attachedRigidbody(), nullptr);
+    loose->transform().SetParent(&other->transform());  // moved under a body
+    EXPECT_EQ(loose->attachedRigidbody(), otherBody);
+    loose->transform().SetParent(nullptr);
+    EXPECT_EQ(loose->attachedRigidbody(), nullptr);
+    GameObject* grand = scene().CreateGameObject("grand");
+    auto* grandBody = grand->AddComponent<Rigidbody>();
+    loose->transform().SetParent(&other->transform());
+    other->transform().SetParent(&grand->transform());  // a parent moves, not the collider
+    EXPECT_EQ(loose->attachedRigidbody(), otherBody);
+    Destroy(*other);  // the body goes with its object; the collider is re-parented first
+    loose->transform().SetParent(&grand->transform());
+    engine->Step(kStep);
+    EXPECT_EQ(loose->attachedRigidbody(), grandBody);
+}
+
 }  // namespace
 }  // namespace sf::test
