@@ -45,6 +45,13 @@ void TutorialUI::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TutorialUI::LateUpdate() {
+    // A hint's hand steps aside while a locked button's bubble says why: it would cover the words.
+    const UIManager* shell = UIManager::instance;
+    if (eTutorialType != sf::eTutorialType::None || !hand || !shell || !shell->noticeBtnObj) return;
+    Show(&hand->gameObject(), !shell->noticeBtnObj->activeInHierarchy());
+}
+
 void TutorialUI::RemapReferences(const CloneMap& map) {
     for (auto& object : tutObj) object = map.Map(object);
     for (auto& anchor : parentHandPos) anchor = anchor ? map.Map(anchor) : nullptr;

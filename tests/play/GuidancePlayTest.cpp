@@ -171,6 +171,28 @@ TEST_F(GuidancePlayTest, BattleHintsShowOnTheirLevelsOnly) {
     }
 }
 
+// The hint's hand hangs over the row of battle buttons; a locked button's bubble must stay readable.
+TEST_F(GuidancePlayTest, HintHandStepsAsideWhileALockedButtonSaysWhy) {
+    Json script = Start();
+    script.push_back(Tap("UIManager.PressedFightBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(Tap("UIManager.OnAutoPlay"));  // locked before level 5
+    script.push_back(Wait(0.2));
+    script.push_back(DumpStep("bubble.json"));
+    script.push_back(Wait(2.5));
+    const SavePreset preset = SavePreset::FirstPlay()
+                                  .Set("LevelPlay", 3)
+                                  .Set("ActiveTutorial", Json::array({1, 1, 1}))
+                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json bubble = Dump("bubble.json");
+    EXPECT_TRUE(Shows(bubble, "noticeBtnObj"));
+    EXPECT_FALSE(Shows(bubble, "hand"));
+    EXPECT_FALSE(Shows(run.dump, "noticeBtnObj"));
+    EXPECT_TRUE(Shows(run.dump, "hand")) << "back once the bubble is gone";
+}
+
 // Level 11 asks for a rating until one is given or dismissed.
 TEST_F(GuidancePlayTest, RatingAtLevelElevenIsSavedOnOkAndOnClose) {
     struct Case {
