@@ -112,6 +112,16 @@ TEST_F(DragPlayTest, EveryDropOutcomeIsSavedAndASecondRunShowsIt) {
     EXPECT_EQ(Cards(again.dump), last);
 }
 
+// The finger is over the squad only in the frame it comes down: the pick must happen then.
+TEST_F(DragPlayTest, ASquadIsPickedInTheFrameTheFingerComesDown) {
+    Json script = Start();
+    script.push_back({{"op", "drag"}, {"from", Cell(10)}, {"to", Cell(17)}, {"seconds", 0}});
+    script.push_back(Wait(0.2));
+    PlayRun run = testing::RunPlay(script, TwoTwins(), scratch.path(), {"--seed", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Cards(run.dump), (std::vector<Card>{{0, 1, 3}, {1, 1, 4}, {0, 1, 17}}));
+}
+
 TEST_F(DragPlayTest, ACardHeldAndDraggedOutOfTheBarrackLandsAndASquadDraggedInBecomesACard) {
     // The barrack lists kind 1, then kind 0 (the game keeps higher kinds first); kind 0 stands on cell 3.
     const SavePreset preset = TwoTwins().Set("DisposeSolider", Json::array({"2_1_1_-1_0", "1_0_1_-1_0", "0_0_1_3_0"}));
