@@ -46,10 +46,13 @@ void TutorialUI::OnDestroy() {
 }
 
 void TutorialUI::LateUpdate() {
-    // A hint's hand steps aside while a locked button's bubble says why: it would cover the words.
+    // A hint's hand steps aside while a locked button's bubble says why (it would cover the words)
+    // and while the barrack covers the button it points at.
     const UIManager* shell = UIManager::instance;
-    if (eTutorialType != sf::eTutorialType::None || !hand || !shell || !shell->noticeBtnObj) return;
-    Show(&hand->gameObject(), !shell->noticeBtnObj->activeInHierarchy());
+    if (eTutorialType != sf::eTutorialType::None || !hand || !shell) return;
+    const bool bubble = shell->noticeBtnObj && shell->noticeBtnObj->activeInHierarchy();
+    const bool barrack = shell->barrackPanel && shell->barrackPanel->activeInHierarchy();
+    Show(&hand->gameObject(), !bubble && !barrack);
 }
 
 void TutorialUI::RemapReferences(const CloneMap& map) {

@@ -193,6 +193,20 @@ TEST_F(GuidancePlayTest, HintHandStepsAsideWhileALockedButtonSaysWhy) {
     EXPECT_TRUE(Shows(run.dump, "hand")) << "back once the bubble is gone";
 }
 
+// The first level's hand points at fight, which the open barrack covers.
+TEST_F(GuidancePlayTest, HintHandStepsAsideWhileTheBarrackIsOpen) {
+    Json script = Start();
+    script.push_back(Tap("UIManager.PressedBarrackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("open.json"));
+    script.push_back(Tap("Barrack.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    PlayRun run = testing::RunPlay(script, SavePreset::NewSave(), scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(Shows(Dump("open.json"), "hand"));
+    EXPECT_TRUE(Shows(run.dump, "hand"));
+}
+
 // Level 11 asks for a rating until one is given or dismissed.
 TEST_F(GuidancePlayTest, RatingAtLevelElevenIsSavedOnOkAndOnClose) {
     struct Case {
