@@ -47,12 +47,13 @@ void TutorialUI::OnDestroy() {
 
 void TutorialUI::LateUpdate() {
     // A hint's hand steps aside while a locked button's bubble says why (it would cover the words)
-    // and while the barrack covers the button it points at.
+    // and while the barrack or the unlock screen covers the button it points at.
     const UIManager* shell = UIManager::instance;
     if (eTutorialType != sf::eTutorialType::None || !hand || !shell) return;
     const bool bubble = shell->noticeBtnObj && shell->noticeBtnObj->activeInHierarchy();
     const bool barrack = shell->barrackPanel && shell->barrackPanel->activeInHierarchy();
-    Show(&hand->gameObject(), !bubble && !barrack);
+    const bool unlock = shell->unlockSoldierPanel && shell->unlockSoldierPanel->activeInHierarchy();
+    Show(&hand->gameObject(), !bubble && !barrack && !unlock);
 }
 
 void TutorialUI::RemapReferences(const CloneMap& map) {
@@ -156,6 +157,8 @@ void TutorialUI::StartLevelTutorial(int levelPlay) {
 }
 
 void TutorialUI::OnFightBegan(int levelPlay) {
+    // The arrangement's roll hint would stay on, pointing at whatever battle button is there now.
+    HideHand();
     if (levelPlay == 1 && !Done(sf::eTutorialType::DropSoldier)) {
         OnStartTutorial(sf::eTutorialType::DropSoldier);
     } else if (levelPlay >= 3 && levelPlay <= 5) {

@@ -207,6 +207,30 @@ TEST_F(GuidancePlayTest, HintHandStepsAsideWhileTheBarrackIsOpen) {
     EXPECT_TRUE(Shows(run.dump, "hand"));
 }
 
+// The roll hint shows once the unlock screen is closed, and does not follow into the battle.
+TEST_F(GuidancePlayTest, RollHintWaitsForTheUnlockScreenAndEndsAtFight) {
+    Json script = Start();
+    script.push_back(DumpStep("unlock.json"));
+    script.push_back(Tap("UnlockSoldierUI.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("arrange.json"));
+    script.push_back(Tap("UIManager.PressedFightBtn"));
+    script.push_back(Wait(0.5));
+    const SavePreset preset = SavePreset::FirstPlay()
+                                  .Set("LevelPlay", 9)
+                                  .Set("HaveRate", 1)
+                                  .Set("ActiveTutorial", Json::array({1, 1, 1}))
+                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json unlock = Dump("unlock.json");
+    EXPECT_TRUE(Shows(unlock, "unlockSoldierPanel"));
+    EXPECT_FALSE(Shows(unlock, "hand"));
+    EXPECT_TRUE(Shows(Dump("arrange.json"), "hand")) << "a roll is affordable";
+    EXPECT_TRUE(Shows(run.dump, "ingamePanel"));
+    EXPECT_FALSE(Shows(run.dump, "hand")) << "level 9 has no battle hint";
+}
+
 // Level 11 asks for a rating until one is given or dismissed.
 TEST_F(GuidancePlayTest, RatingAtLevelElevenIsSavedOnOkAndOnClose) {
     struct Case {
