@@ -39,12 +39,12 @@ class StepReader {
 public:
     StepReader(const Json& step, std::string& problem) : step_(step), problem_(problem) {}
 
-    bool Seconds(float& out) {
-        const Json* v = Member("seconds");
-        if (!v) return Fail("needs \"seconds\"");
+    bool Seconds(float& out, const char* key = "seconds") {
+        const Json* v = Member(key);
+        if (!v) return Fail(std::string("needs \"") + key + "\"");
         if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < 0 ||
             v->get<double>() > 1e6)
-            return Fail("\"seconds\" must be a number of 0 or more");
+            return Fail(std::string("\"") + key + "\" must be a number of 0 or more");
         out = v->get<float>();
         return true;
     }
@@ -156,7 +156,7 @@ bool ReadStep(const Json& raw, ScriptStep& step, std::string& problem) {
             break;
         case ScriptStep::Op::Drag:
             ok = read.NestedTarget("from", step.target) && read.NestedTarget("to", step.to) &&
-                 read.Seconds(step.seconds);
+                 read.Seconds(step.seconds) && (!read.HasMember("hold") || read.Seconds(step.holdSeconds, "hold"));
             break;
         case ScriptStep::Op::Wait:
             ok = read.Seconds(step.seconds);

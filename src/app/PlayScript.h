@@ -18,6 +18,7 @@ struct ScriptStep {
     ScriptTarget target;  // tap, hold; drag: where it starts
     ScriptTarget to;      // drag: where it ends
     float seconds = 0;    // hold, drag, wait, waitFor
+    float holdSeconds = 0;  // drag: kept still at `from` this long before it moves
     std::string name;     // waitFor: the object (or scene) awaited; key: the key
     bool waitForScene = false;  // waitFor names a scene, not an object
     std::filesystem::path out;  // shot, dump

@@ -96,6 +96,9 @@ std::string ScriptPlayer::Touch(const ScriptStep& step) {
     if (step.op == ScriptStep::Op::Hold) {
         while (!halted_ && elapsed + kTimeTolerance < step.seconds) elapsed += Frame();
     } else if (step.op == ScriptStep::Op::Drag) {
+        // Held still first (a barrack card needs that before it lifts), then timed from the first move.
+        while (!halted_ && elapsed + kTimeTolerance < step.holdSeconds) elapsed += Frame();
+        if (step.holdSeconds > 0) elapsed = 0;
         // A move a frame, along the straight line; the last lands on the end point.
         double t = 0;
         while (!halted_ && t < 1) {

@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/Barrack.h"
 #include "ui/CardSoldierUI.h"
 #include "ui/RollCardUI.h"
@@ -81,6 +82,8 @@ bool IndexValue(const Json& value, const char* key, std::string& problem) {
 
 // Where an interface object is touched, or why it cannot be.
 bool TouchOf(const GameObject& object, const std::string& what, Vector2& point, std::string& why) {
+    // Headless nothing draws, so the list's layout may still be the one before its last change.
+    UiSystem::UpdateLayout();
     std::optional<Vector2> at = VisibleObjects::TouchPoint(object);
     if (!at) {
         why = what + " is not on the screen";

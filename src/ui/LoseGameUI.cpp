@@ -87,7 +87,6 @@ void LoseGameUI::OnStart() {
     gold = base * 3;
     if (goldAdsTxt) goldAdsTxt->text = std::to_string(gold);
     if (goldRewardTxt) goldRewardTxt->text = std::to_string(goldReward);
-    if (UIManager::instance) UIManager::instance->ShowGoldAdsAdd(gold);
     // Paid now and saved; the coins that fly once the panel is up only show it.
     paidShown_ = false;
     if (goldReward > 0) UIManager::PayGold(goldReward);
@@ -143,6 +142,9 @@ void LoseGameUI::OnNextPressed() {
             Show(shell->settingBtn, true);
             Show(shell->troopGuideBtn, true);
         }
+        // The "+ N" button waits for the arrangement screen: under this panel it peeks out over the
+        // battle buttons. Not once this panel's own advert has paid.
+        if (shell && watchAdsBtn && watchAdsBtn->activeSelf()) shell->ShowGoldAdsAdd(gold);
         BackToArrangement(gameObject());
         if (SoundAndAudioManager* sound = SoundAndAudioManager::instance)
             sound->PlayBGAudioSource(sound->campaignBG, true);

@@ -45,6 +45,17 @@ void TutorialUI::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TutorialUI::LateUpdate() {
+    // A hint's hand steps aside while a locked button's bubble says why (it would cover the words)
+    // and while the barrack or the unlock screen covers the button it points at.
+    const UIManager* shell = UIManager::instance;
+    if (eTutorialType != sf::eTutorialType::None || !hand || !shell) return;
+    const bool bubble = shell->noticeBtnObj && shell->noticeBtnObj->activeInHierarchy();
+    const bool barrack = shell->barrackPanel && shell->barrackPanel->activeInHierarchy();
+    const bool unlock = shell->unlockSoldierPanel && shell->unlockSoldierPanel->activeInHierarchy();
+    Show(&hand->gameObject(), !bubble && !barrack && !unlock);
+}
+
 void TutorialUI::RemapReferences(const CloneMap& map) {
     for (auto& object : tutObj) object = map.Map(object);
     for (auto& anchor : parentHandPos) anchor = anchor ? map.Map(anchor) : nullptr;
@@ -146,6 +157,8 @@ void TutorialUI::StartLevelTutorial(int levelPlay) {
 }
 
 void TutorialUI::OnFightBegan(int levelPlay) {
+    // The arrangement's roll hint would stay on, pointing at whatever battle button is there now.
+    HideHand();
     if (levelPlay == 1 && !Done(sf::eTutorialType::DropSoldier)) {
         OnStartTutorial(sf::eTutorialType::DropSoldier);
     } else if (levelPlay >= 3 && levelPlay <= 5) {

@@ -51,6 +51,7 @@ public:
 
 protected:
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
     void ShowHandAt(Vector3 screenPoint);

@@ -155,8 +155,9 @@ void UIManager::LateUpdate() {
     // Greyed while there is nothing to fight with, so the refusal is visible.
     if (fightButton) fightButton->interactable = CanFight();
     if (levelStrip && ingamePanel) {
-        const bool arranging = !ingamePanel->activeSelf();
-        if (levelStrip->activeSelf() != arranging) levelStrip->SetActive(arranging);
+        // The open barrack lifts the field up under the strip: it would cover the front row.
+        const bool shown = !ingamePanel->activeSelf() && !(barrackPanel && barrackPanel->activeSelf());
+        if (levelStrip->activeSelf() != shown) levelStrip->SetActive(shown);
     }
 }
 

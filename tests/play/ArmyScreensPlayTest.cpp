@@ -311,6 +311,7 @@ TEST_F(ArmyScreensPlayTest, BarrackGlowsForTwinsAndMergesAfterOk) {
 
     const Json open = Dump("open.json");
     EXPECT_TRUE(Shows(open, "card4"));
+    EXPECT_FALSE(Shows(open, "levelStrip")) << "the strip would cover the field's front row";
     EXPECT_FALSE(Shows(open, "card5")) << "cards on the grid are not listed";
     EXPECT_FALSE(Shows(open, "upgradeEffect0")) << "kind 2 has no twin";
     for (const char* glow : {"upgradeEffect1", "upgradeEffect2", "upgradeEffect3", "upgradeEffect4"})

@@ -112,6 +112,46 @@ TEST_F(DragPlayTest, EveryDropOutcomeIsSavedAndASecondRunShowsIt) {
     EXPECT_EQ(Cards(again.dump), last);
 }
 
+// The finger is over the squad only in the frame it comes down: the pick must happen then.
+TEST_F(DragPlayTest, ASquadIsPickedInTheFrameTheFingerComesDown) {
+    Json script = Start();
+    script.push_back({{"op", "drag"}, {"from", Cell(10)}, {"to", Cell(17)}, {"seconds", 0}});
+    script.push_back(Wait(0.2));
+    PlayRun run = testing::RunPlay(script, TwoTwins(), scratch.path(), {"--seed", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Cards(run.dump), (std::vector<Card>{{0, 1, 3}, {1, 1, 4}, {0, 1, 17}}));
+}
+
+TEST_F(DragPlayTest, ACardHeldAndDraggedOutOfTheBarrackLandsAndASquadDraggedInBecomesACard) {
+    // The barrack lists kind 1, then kind 0 (the game keeps higher kinds first); kind 0 stands on cell 3.
+    const SavePreset preset = TwoTwins().Set("DisposeSolider", Json::array({"2_1_1_-1_0", "1_0_1_-1_0", "0_0_1_3_0"}));
+    auto holdAndDrag = [](int card, Json to) {
+        return Json{{"op", "drag"}, {"from", {{"card", card}}}, {"to", std::move(to)}, {"hold", 0.3}, {"seconds", 0.4}};
+    };
+    Json script = Start();
+    script.push_back({{"op", "tap"}, {"on", "UIManager.PressedBarrackBtn"}});
+    script.push_back(Wait(0.6));
+    script.push_back(holdAndDrag(0, Cell(10)));
+    script.push_back(Wait(0.3));
+    script.push_back(DumpStep("placed.json"));
+    script.push_back(holdAndDrag(0, Cell(3)));  // onto its twin
+    script.push_back(Wait(0.3));
+    script.push_back(DumpStep("merged.json"));
+    script.push_back(Drag(Cell(10), Json{{"on", "scroll"}}));
+    script.push_back(Wait(0.3));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path(), {"--seed", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const Json placed = Dump("placed.json");
+    EXPECT_EQ(Cards(placed), (std::vector<Card>{{0, 1, -1}, {0, 1, 3}, {1, 1, 10}}));
+    const Json& shown = placed["visible"];
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "card1"), 0) << "the placed card left the list";
+    EXPECT_EQ(Cards(Dump("merged.json")), (std::vector<Card>{{0, 2, 3}, {1, 1, 10}}));
+    EXPECT_EQ(Cards(run.dump), (std::vector<Card>{{1, 1, -1}, {0, 2, 3}}));
+    const Json& visible = run.dump["visible"];
+    EXPECT_NE(std::find(visible.begin(), visible.end(), "card0"), visible.end()) << "the squad is a card again";
+}
+
 TEST_F(DragPlayTest, ShortTapOnOpenGroundInBattleMovesTheFlagAndCallsAReinforcement) {
     Json script = Start();
     script.push_back({{"op", "tap"}, {"on", "UIManager.PressedFightBtn"}});

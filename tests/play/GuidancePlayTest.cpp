@@ -171,6 +171,66 @@ TEST_F(GuidancePlayTest, BattleHintsShowOnTheirLevelsOnly) {
     }
 }
 
+// The hint's hand hangs over the row of battle buttons; a locked button's bubble must stay readable.
+TEST_F(GuidancePlayTest, HintHandStepsAsideWhileALockedButtonSaysWhy) {
+    Json script = Start();
+    script.push_back(Tap("UIManager.PressedFightBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(Tap("UIManager.OnAutoPlay"));  // locked before level 5
+    script.push_back(Wait(0.2));
+    script.push_back(DumpStep("bubble.json"));
+    script.push_back(Wait(2.5));
+    const SavePreset preset = SavePreset::FirstPlay()
+                                  .Set("LevelPlay", 3)
+                                  .Set("ActiveTutorial", Json::array({1, 1, 1}))
+                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json bubble = Dump("bubble.json");
+    EXPECT_TRUE(Shows(bubble, "noticeBtnObj"));
+    EXPECT_FALSE(Shows(bubble, "hand"));
+    EXPECT_FALSE(Shows(run.dump, "noticeBtnObj"));
+    EXPECT_TRUE(Shows(run.dump, "hand")) << "back once the bubble is gone";
+}
+
+// The first level's hand points at fight, which the open barrack covers.
+TEST_F(GuidancePlayTest, HintHandStepsAsideWhileTheBarrackIsOpen) {
+    Json script = Start();
+    script.push_back(Tap("UIManager.PressedBarrackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("open.json"));
+    script.push_back(Tap("Barrack.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    PlayRun run = testing::RunPlay(script, SavePreset::NewSave(), scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(Shows(Dump("open.json"), "hand"));
+    EXPECT_TRUE(Shows(run.dump, "hand"));
+}
+
+// The roll hint shows once the unlock screen is closed, and does not follow into the battle.
+TEST_F(GuidancePlayTest, RollHintWaitsForTheUnlockScreenAndEndsAtFight) {
+    Json script = Start();
+    script.push_back(DumpStep("unlock.json"));
+    script.push_back(Tap("UnlockSoldierUI.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("arrange.json"));
+    script.push_back(Tap("UIManager.PressedFightBtn"));
+    script.push_back(Wait(0.5));
+    const SavePreset preset = SavePreset::FirstPlay()
+                                  .Set("LevelPlay", 9)
+                                  .Set("HaveRate", 1)
+                                  .Set("ActiveTutorial", Json::array({1, 1, 1}))
+                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    PlayRun run = testing::RunPlay(script, preset, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json unlock = Dump("unlock.json");
+    EXPECT_TRUE(Shows(unlock, "unlockSoldierPanel"));
+    EXPECT_FALSE(Shows(unlock, "hand"));
+    EXPECT_TRUE(Shows(Dump("arrange.json"), "hand")) << "a roll is affordable";
+    EXPECT_TRUE(Shows(run.dump, "ingamePanel"));
+    EXPECT_FALSE(Shows(run.dump, "hand")) << "level 9 has no battle hint";
+}
+
 // Level 11 asks for a rating until one is given or dismissed.
 TEST_F(GuidancePlayTest, RatingAtLevelElevenIsSavedOnOkAndOnClose) {
     struct Case {

@@ -18,7 +18,7 @@ TEST(PlayScriptTest, ReadsEveryOpAndTargetForm) {
         {"op": "tap", "cell": 48},
         {"op": "tap", "at": [270, 480.5]},
         {"op": "hold", "cell": 3, "seconds": 0.5},
-        {"op": "drag", "from": {"cell": 3}, "to": {"at": [10, 20]}, "seconds": 0.25},
+        {"op": "drag", "from": {"cell": 3}, "to": {"at": [10, 20]}, "seconds": 0.25, "hold": 0.2},
         {"op": "wait", "seconds": 2},
         {"op": "waitFor", "visible": "winPanel", "seconds": 10},
         {"op": "waitFor", "scene": "Game", "seconds": 30},
@@ -40,6 +40,7 @@ TEST(PlayScriptTest, ReadsEveryOpAndTargetForm) {
     EXPECT_FLOAT_EQ(s[3].seconds, 0.5f);
     EXPECT_EQ(s[4].target.form->key, "cell");
     EXPECT_EQ(s[4].to.form->key, "at");
+    EXPECT_FLOAT_EQ(s[4].holdSeconds, 0.2f);
     EXPECT_EQ(s[6].name, "winPanel");
     EXPECT_FALSE(s[6].waitForScene);
     EXPECT_TRUE(s[7].waitForScene);
@@ -73,6 +74,8 @@ TEST(PlayScriptTest, RefusesMalformedStepsNamingTheStepAndTheProblem) {
         {R"([{"op": "drag", "from": "a", "to": {"cell": 1}, "seconds": 1}])", "\"from\" must be a target object"},
         {R"([{"op": "drag", "from": {"cell": 1, "x": 2}, "to": {"cell": 1}, "seconds": 1}])",
          "\"from\" has an unknown field \"x\""},
+        {R"([{"op": "drag", "from": {"cell": 1}, "to": {"cell": 2}, "seconds": 1, "hold": -0.1}])",
+         "\"hold\" must be a number of 0 or more"},
         {R"([{"op": "waitFor", "seconds": 1}])", "needs either \"visible\""},
         {R"([{"op": "waitFor", "visible": "", "seconds": 1}])", "\"visible\" must be a non-empty string"},
         {R"([{"op": "key", "name": "Q"}])", "step 0: no key \"Q\" (known: Escape)"},

@@ -175,7 +175,7 @@ TEST_F(ScreensPlayTest, LevelThirtyLostWithEveryBattleControl) {
     EXPECT_EQ(lose["prefs"]["Gold"], 2400 + reward) << "paid when the screen opens";
     EXPECT_EQ(lose["prefs"]["LevelPlay"], 30);
     EXPECT_EQ(TextOf(lose, "LoseGameUI.goldAdsTxt"), std::to_string(3 * base));
-    EXPECT_EQ(TextOf(lose, "goldAdsAddTxt"), "+ " + std::to_string(3 * base));
+    EXPECT_FALSE(Shows(lose, "UIManager.PressedWatchAds")) << "the + N button waits for the arrangement screen";
 
     const Json noAdvert = Dump("noAdvert.json");
     EXPECT_TRUE(Shows(noAdvert, "noticePanel"));

@@ -6,6 +6,7 @@
 #include "app/VisibleObjects.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/KeyInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -142,6 +143,26 @@ TEST_F(ScriptPlayerTest, ADragMovesFrameByFrameFromOneTargetToTheOther) {
     EXPECT_EQ(pad->events, (std::vector<std::string>{"down", "begin", "drag", "up", "end"}));
     // About one move a frame over half a second, ending on the end point.
     EXPECT_GE(pad->times.size(), 30u);
+    EXPECT_EQ(pad->last, Vector2(100, 600));
+}
+
+TEST_F(ScriptPlayerTest, ADragWithAHoldKeepsStillThatLongThenMovesForItsSeconds) {
+    Pad* pad = PlaceImage("pad", root, {0, 500, 1080, 800})->gameObject().AddComponent<Pad>();
+    std::vector<std::pair<double, Vector2>> moves;  // game time and where the finger is, while it is down
+    onFrame = [&] {
+        if (Input::touchCount() > 0) moves.emplace_back(Time::timeAsDouble(), Input::GetTouch(0).position);
+    };
+    EXPECT_EQ(Play(R"([{"op": "drag", "from": {"at": [500, 900]}, "to": {"at": [100, 600]}, "hold": 0.5,
+                        "seconds": 0.25}])"),
+              ScriptPlayer::kDone)
+        << err.str();
+    EXPECT_EQ(pad->events, (std::vector<std::string>{"down", "begin", "drag", "up", "end"}));
+    ASSERT_FALSE(moves.empty());
+    const double down = moves.front().first;
+    auto firstMove = std::find_if(moves.begin(), moves.end(), [](const auto& m) { return m.second != Vector2(500, 900); });
+    ASSERT_NE(firstMove, moves.end());
+    EXPECT_NEAR(firstMove->first - down, 0.5, 1.0 / 30 + 1e-6) << "still for the hold";
+    EXPECT_NEAR(moves.back().first - firstMove->first, 0.25, 1.0 / 30 + 1e-6) << "then the move over its seconds";
     EXPECT_EQ(pad->last, Vector2(100, 600));
 }
 

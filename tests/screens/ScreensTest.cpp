@@ -136,6 +136,8 @@ TEST_F(ScreensTest, LossOnLevelOneReadsTheFirstEntry) {
     const int base = winGold()[0];
     EXPECT_EQ(LoseGameUI::Instance()->goldReward, LoseGameUI::RewardForLoss(10, 5, base));
     EXPECT_EQ(controller().Gold(), before + LoseGameUI::RewardForLoss(10, 5, base));
+    EXPECT_FALSE(ui_->goldAdsAddObj->activeSelf()) << "not under the lose screen";
+    LoseGameUI::Instance()->OnNextPressed();
     EXPECT_EQ(ui_->goldAdsAddTxt->text, "+ " + std::to_string(3 * base));
     EXPECT_TRUE(ui_->goldAdsAddObj->activeSelf());
 }

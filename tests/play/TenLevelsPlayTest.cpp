@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/PlayRun.h"
+
+namespace sf {
+namespace {
+
+using testing::PlayRun;
+using testing::SavePreset;
+
+Json Wait(double seconds) {
+    return {{"op", "wait"}, {"seconds", seconds}};
+}
+
+Json Tap(const std::string& name) {
+    return {{"op", "tap"}, {"on", name}};
+}
+
+Json TapCard(int card) {
+    return {{"op", "tap"}, {"card", card}};
+}
+
+Json WaitFor(const std::string& name, double seconds) {
+    return {{"op", "waitFor"}, {"visible", name}, {"seconds", seconds}};
+}
+
+Json DragCell(int from, int to) {
+    return {{"op", "drag"}, {"from", {{"cell", from}}}, {"to", {{"cell", to}}}, {"seconds", 0.3}};
+}
+
+struct Card {
+    int kind = 0, level = 0, cell = 0;
+};
+
+std::vector<Card> Cards(const Json& dump) {
+    std::vector<Card> cards;
+    for (const Json& text : dump["prefs"]["DisposeSolider"]) {
+        std::stringstream in(text.get<std::string>());
+        Card card;
+        int bag = 0;
+        char _ = 0;
+        in >> bag >> _ >> card.kind >> _ >> card.level >> _ >> card.cell;
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+int HighestLevel(const Json& dump) {
+    int highest = 0;
+    for (const Card& c : Cards(dump)) highest = std::max(highest, c.level);
+    return highest;
+}
+
+bool Shows(const Json& dump, const std::string& name) {
+    const Json& visible = dump["visible"];
+    return std::find(visible.begin(), visible.end(), name) != visible.end();
+}
+
+// What a player meets and does on a level from 4 on, found by playing this seed: an advert when the
+// level opens, a kind's unlock screen, the rolls bought, the cards tapped back out of the barrack
+// after Recall and Merge, an advert at fight.
+struct Level {
+    int level;
+    bool advertFirst;
+    bool unlock;
+    int rolls;
+    int cards;
+    bool advertAtFight;
+    bool lose;  // fought with the one squad Recall leaves: lost, then arranged again and won
+};
+
+class TenLevelsPlayTest : public ::testing::Test {
+protected:
+    std::string At(const std::string& file) const { return (scratch.path() / file).string(); }
+    Json Dump(const std::string& file) const {
+        std::optional<Json> json = ParseJson(testing::ReadWholeFile(At(file)));
+        return json ? *json : Json();
+    }
+    Json DumpStep(const std::string& file) const { return {{"op", "dump"}, {"out", At(file)}}; }
+
+    // Win screen to the next level.
+    void Next(Json& script, int level, double after = 1) const {
+        script.push_back(WaitFor("WingameUI.OnNextPressed", 120));
+        script.push_back(Wait(1));
+        script.push_back(Tap("WingameUI.OnNextPressed"));
+        if (after > 0) script.push_back(Wait(after));
+        script.push_back(DumpStep("next" + std::to_string(level) + ".json"));
+    }
+    static void Roll(Json& script, int rolls) {
+        if (rolls == 0) return;
+        script.push_back(Tap("UIManager.RollCardBtn"));
+        script.push_back(WaitFor("RollCardUI.PressedOkBtn", 5));
+        script.push_back(Wait(0.5));
+        for (int i = 1; i < rolls; ++i) {
+            script.push_back(Tap("RollCardUI.PressedOpenAgain"));
+            script.push_back(Wait(1.5));
+        }
+        script.push_back(Tap("RollCardUI.PressedOkBtn"));
+        script.push_back(Wait(0.5));
+    }
+    static void Confirm(Json& script, const std::string& button) {
+        script.push_back(Tap(button));
+        script.push_back(Wait(0.4));
+        script.push_back(Tap("NoticeUI.PressedOkBtn"));
+        script.push_back(Wait(0.5));
+    }
+    static void PlaceCards(Json& script, int cards) {
+        for (int i = 0; i < cards; ++i) {
+            script.push_back(TapCard(0));
+            script.push_back(Wait(0.3));
+        }
+    }
+    static void Fight(Json& script, bool advert) {
+        script.push_back(Tap("UIManager.PressedFightBtn"));
+        script.push_back(Wait(1));
+        if (advert) {
+            script.push_back(Tap("TestAdvertUI.PressedCloseBtn"));
+            script.push_back(Wait(1));
+        }
+    }
+
+    testing::ScratchDir scratch;
+};
+
+// From a new save through level 10 by what the screens show: the tutorials, rolls, drags that
+// merge, Recall and Merge in the barrack, a card held and dragged onto its twin, adverts, a loss.
+TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
+    Json script = Json::array({{{"op", "waitFor"}, {"scene", "Game"}, {"seconds", 30}}, Wait(0.5)});
+    // 1: the hand at fight, the drop tutorial's tap on the field.
+    script.push_back(Tap("UIManager.PressedFightBtn"));
+    script.push_back(Wait(1));
+    script.push_back({{"op", "tap"}, {"at", Json::array({270, 330})}});
+    Next(script, 1, 0);
+    // 2: the unlock, the roll tutorial's own button, two more rolls, the merge tutorial, two merges.
+    script.push_back(WaitFor("UnlockSoldierUI.PressedBackBtn", 5));
+    script.push_back(Wait(0.5));
+    script.push_back(Tap("UnlockSoldierUI.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(Tap("TutorialUI.PressedRollBtn"));
+    script.push_back(WaitFor("RollCardUI.PressedOkBtn", 5));
+    script.push_back(Wait(0.5));
+    for (int i = 0; i < 2; ++i) {
+        script.push_back(Tap("RollCardUI.PressedOpenAgain"));
+        script.push_back(Wait(1.5));
+    }
+    script.push_back(Tap("RollCardUI.PressedOkBtn"));
+    script.push_back(WaitFor("tutMergeSoldier", 5));
+    script.push_back(Wait(0.5));
+    script.push_back(Tap("NoticeUI.PressedOkBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DragCell(9, 2));
+    script.push_back(Wait(0.3));
+    script.push_back(DragCell(4, 3));
+    script.push_back(Wait(0.3));
+    script.push_back(DumpStep("merged2.json"));
+    Fight(script, false);
+    Next(script, 2);
+    // 3: three rolls; Recall, Merge, a card held and dragged onto its twin, the rest tapped out.
+    Roll(script, 3);
+    script.push_back(Tap("UIManager.PressedBarrackBtn"));
+    script.push_back(Wait(0.6));
+    Confirm(script, "Barrack.RecallSolider");
+    script.push_back(DumpStep("recalled3.json"));
+    Confirm(script, "Barrack.PressedMergeBtn");
+    script.push_back({{"op", "drag"}, {"from", {{"card", 0}}}, {"to", {{"cell", 2}}}, {"hold", 0.3}, {"seconds", 0.4}});
+    script.push_back(Wait(0.4));
+    PlaceCards(script, 2);
+    script.push_back(Tap("Barrack.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DumpStep("arranged3.json"));
+    Fight(script, false);
+    script.push_back(Tap("UIManager.OnSpawnSoliderPressed"));
+    script.push_back(Wait(0.3));
+    Next(script, 3);
+
+    const std::vector<Level> levels = {
+        {4, true, false, 2, 3, false, false}, {5, false, true, 1, 4, false, false},
+        {6, false, false, 0, 4, true, false}, {7, false, false, 1, 4, false, false},
+        {8, true, false, 0, 3, false, true},  {9, true, true, 0, 3, false, false},
+        {10, false, false, 0, 3, true, false},
+    };
+    for (const Level& l : levels) {
+        if (l.advertFirst) {
+            script.push_back(Tap("TestAdvertUI.PressedCloseBtn"));
+            if (l.level != 4) script.push_back(Wait(1));  // the seed's run as it was found
+        }
+        if (l.unlock) {
+            script.push_back(Tap("UnlockSoldierUI.PressedBackBtn"));
+            script.push_back(Wait(0.5));
+        }
+        Roll(script, l.rolls);
+        script.push_back(Tap("UIManager.PressedBarrackBtn"));
+        script.push_back(Wait(0.6));
+        Confirm(script, "Barrack.RecallSolider");
+        Confirm(script, "Barrack.PressedMergeBtn");
+        if (!l.lose) PlaceCards(script, l.cards);
+        script.push_back(Tap("Barrack.PressedBackBtn"));
+        script.push_back(Wait(0.5));
+        Fight(script, l.advertAtFight);
+        if (l.lose) {
+            script.push_back(WaitFor("LoseGameUI.OnNextPressed", 120));
+            script.push_back(Wait(1));
+            script.push_back(Tap("LoseGameUI.OnNextPressed"));
+            script.push_back(Wait(1));
+            script.push_back(DumpStep("lost" + std::to_string(l.level) + ".json"));
+            script.push_back(Tap("UIManager.PressedBarrackBtn"));
+            script.push_back(Wait(0.6));
+            PlaceCards(script, l.cards);
+            script.push_back(Tap("Barrack.PressedBackBtn"));
+            script.push_back(Wait(0.5));
+            Fight(script, false);
+        }
+        Next(script, l.level);
+    }
+    PlayRun run = testing::RunPlay(script, SavePreset::NewSave(), scratch.path(), {"--seed", "7"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    for (int level = 1; level <= 10; ++level)
+        EXPECT_EQ(Dump("next" + std::to_string(level) + ".json")["prefs"]["LevelPlay"], level + 1) << level;
+    EXPECT_EQ(Dump("next2.json")["prefs"]["ActiveTutorial"], Json::array({1, 1, 1}));
+    EXPECT_EQ(HighestLevel(Dump("merged2.json")), 2);
+    const std::vector<Card> recalled = Cards(Dump("recalled3.json"));
+    EXPECT_EQ(std::count_if(recalled.begin(), recalled.end(), [](const Card& c) { return c.cell != -1; }), 1);
+    const std::vector<Card> arranged = Cards(Dump("arranged3.json"));
+    EXPECT_EQ(HighestLevel(Dump("arranged3.json")), 3) << "the held card merged into its twin";
+    EXPECT_TRUE(std::none_of(arranged.begin(), arranged.end(), [](const Card& c) { return c.cell == -1; }));
+    const Json lost = Dump("lost8.json");
+    EXPECT_EQ(lost["prefs"]["LevelPlay"], 8) << "a loss plays the level again";
+    EXPECT_FALSE(Shows(lost, "losePanel"));
+    EXPECT_EQ(run.dump["prefs"]["AmountRollCard"], 10) << "every priced roll bought on the way";
+}
+
+}  // namespace
+}  // namespace sf
