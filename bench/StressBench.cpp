@@ -43,18 +43,6 @@ private:
     std::filesystem::path path_;
 };
 
-// The crowd's avoidance on `threads` workers (0: one per core), where the path service has the
-// setting; false where it has not (the avoidance then runs as it always does).
-template <class Service>
-bool SetAvoidanceThreads(Service& service, int threads) {
-    if constexpr (requires { service.avoidanceThreads = threads; }) {
-        service.avoidanceThreads = threads;
-        return true;
-    } else {
-        return false;
-    }
-}
-
 // Squads of every kind in turn, packed in rows on one side's half of the field (level 7 has no
 // obstacles: x -7.5 ... 7.5, the sides meet at z = 7) until the side has `soldiers`.
 void FillSide(Manager& manager, bool player, size_t soldiers) {
@@ -96,7 +84,7 @@ void BM_StressFrame(benchmark::State& state) {
     }
     const int threads = static_cast<int>(state.range(0));
     PathService* paths = PathService::instance;
-    const bool threadsSet = paths != nullptr && SetAvoidanceThreads(*paths, threads);
+    if (paths != nullptr) paths->avoidanceThreads = threads;
     Manager& manager = *runtime->manager();
     FillSide(manager, true, kSoldiersASide);
     FillSide(manager, false, kSoldiersASide);
@@ -111,7 +99,6 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["soldiers_at_start"] = static_cast<double>(atStart);
     state.counters["soldiers_at_end"] =
         static_cast<double>(manager.legion1.troop.size() + manager.legion2.troop.size());
-    state.counters["avoidance_threads_set"] = threadsSet ? 1 : 0;
 }
 BENCHMARK(BM_StressFrame)->Arg(1)->Arg(0)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
 

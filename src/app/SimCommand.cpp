@@ -18,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/navigation/CrowdAgent.h"
 #include "platform/navigation/Path.h"
+#include "platform/navigation/PathService.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/physics/Rigidbody.h"
@@ -200,6 +201,9 @@ void SimCommand::Register(CLI::App& app, Options& options) {
         "Replace the arrangement before the battle: cards bag_kind_level_cell_lock joined by commas");
     app.add_option("--max-seconds", options.maxSeconds, "Game seconds before the battle counts as a timeout")
         ->check(OptionChecks::Number(0, false));
+    app.add_option("--threads", options.threads,
+                   "Worker threads for the crowd's avoidance (0: one per core); the outcome never depends on it")
+        ->check(OptionChecks::WholeNumber(0, 256));
     app.add_flag("--json", options.json, "Print the outcome as one JSON object");
     app.add_flag(
         "--watch", options.watch,
@@ -329,6 +333,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         err << "sim: " << why << '\n';
         return 1;
     }
+    if (PathService::instance) PathService::instance->avoidanceThreads = options.threads;
     if (options.battles) return Soak(*runtime, *options.battles, options.maxSeconds, out);
     const std::string before = StateLine(runtime->gameController());
     const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);

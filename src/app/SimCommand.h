@@ -60,6 +60,7 @@ public:
         std::optional<int> level;         // stored as the campaign level before the battle
         std::optional<std::string> army;  // replaces the arrangement: "bag_kind_level_cell_lock,..."
         float maxSeconds = 600;           // game time limit of the battle
+        int threads = 1;                  // crowd avoidance workers (0: one per core)
         bool json = false;
         bool watch = false;                          // in a window at real time
         std::optional<std::filesystem::path> input;  // an input script (JSON) played from the start

@@ -105,16 +105,19 @@ TEST_F(CommandLineTest, SimRunsAWholeBattleOfEachLevelKind) {
     }
 }
 
-TEST_F(CommandLineTest, SimOfTheSameSeedSaveAndDataIsTheSame) {
+// The crowd's avoidance may run on workers, but never so that their number shows in a battle.
+TEST_F(CommandLineTest, SimOfTheSameSeedSaveAndDataIsTheSameOnAnyNumberOfThreads) {
     std::vector<std::string> outputs;
-    for (int run = 0; run < 2; ++run) {
+    for (const char* threads : {"1", "1", "4"}) {
         testing::ScratchDir fresh;
         Outcome sim = Squadforge({"sim", "--save-dir", fresh.path().string(), "--seed", "11", "--level",
-                                  "102", "--army", "1_0_4_3_0,2_3_3_10_0,3_5_2_17_0", "--json"});
+                                  "102", "--army", "1_0_4_3_0,2_3_3_10_0,3_5_2_17_0", "--threads", threads,
+                                  "--json"});
         ASSERT_EQ(sim.status, 0) << sim.err;
         outputs.push_back(sim.out);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], outputs[2]);
 }
 
 TEST_F(CommandLineTest, SimTakesTheArmyAndStopsAtTheTimeLimit) {
