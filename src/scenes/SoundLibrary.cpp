@@ -148,7 +148,7 @@ void SoundLibrary::ForEachClip(Self& self, Visit&& visit) {
     for (auto& [weapon, clip] : self.weaponHits_) visit(clip);
 }
 
-SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads) const {
+SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads, ClipCache* cache) const {
     std::vector<std::string> names;
     std::vector<synth::ClipRecipe> recipes;
     ForEachClip(*this, [&](const AudioClip& clip) {
@@ -160,10 +160,14 @@ SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads) const {
     Synthesis synthesis;
     synthesis.start_ = std::chrono::steady_clock::now();
     synthesis.result_ = std::async(
-        std::launch::async, [names = std::move(names), recipes = std::move(recipes), threads]() mutable {
+        std::launch::async, [names = std::move(names), recipes = std::move(recipes), threads, cache,
+                             stop = synthesis.stop_]() mutable {
             std::vector<const synth::ClipRecipe*> pointers;
             for (const synth::ClipRecipe& recipe : recipes) pointers.push_back(&recipe);
-            return Synthesis::Result{std::move(names), synth::RenderAll(pointers, threads)};
+            synth::RenderAllReport report;
+            std::vector<std::shared_ptr<const AudioSamples>> samples =
+                synth::RenderAll(pointers, threads, cache, &report, stop.get());
+            return Synthesis::Result{std::move(names), std::move(samples), report.fromCache};
         });
     return synthesis;
 }
@@ -182,7 +186,11 @@ SoundLibrary::SynthesisReport SoundLibrary::Synthesis::Finish(SoundLibrary& libr
     });
     library.synthesised_ = true;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
-    return {filled, took.count()};
+    return {filled, result.fromCache, took.count()};
+}
+
+void SoundLibrary::Synthesis::Cancel() {
+    stop_->store(true);
 }
 
 SoundLibrary::SynthesisReport SoundLibrary::Synthesise(unsigned threads) {
