@@ -144,6 +144,8 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0;
     GLuint modelInstanceBuffer = 0;
     GLuint matrixTexture = 0;  // world matrices of every model part this frame
+    GLuint indirectBuffer = 0;  // the model multi-draws' commands this frame
+    bool multiDraw = false;     // the driver draws many models in one call (OpenGL 4.3)
     GLuint dynamicBuffer = 0;  // trail ribbons
     GLuint dynamicVao = 0;
     GLuint overlayBuffer = 0;
@@ -162,6 +164,16 @@ struct Renderer::Impl {
     std::vector<Group> groups;
     std::unordered_map<GroupKey, int, GroupKeyHash> groupIndex;
     std::vector<int> order;
+    // Runs of `order` drawn by one call: consecutive model groups of one pass and material.
+    struct Batch {
+        std::size_t begin = 0, end = 0;  // into order
+        std::size_t commands = 0;        // offset into indirectCommands (multi-draw only)
+    };
+    struct DrawCommand {
+        GLuint count, instanceCount, first, baseInstance;
+    };
+    std::vector<Batch> batches;
+    std::vector<DrawCommand> indirectCommands;
     std::vector<Instance> instanceData;
     std::vector<ModelInstance> modelInstanceData;
     std::vector<Matrix4> partMatrices;
@@ -212,7 +224,10 @@ struct Renderer::Impl {
     void CollectSprites();
     void CollectParticles(const FrameView& view);
     void Upload();
+    void MakeBatches();
     void Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats);
+    void DrawGroup(const Group& g, Stats& stats);
+    void DrawModels(const Batch& batch, Stats& stats);
 
     void DestroyTarget() {
         glDeleteFramebuffers(1, &target.msFbo);
@@ -237,6 +252,11 @@ Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
     glBindTexture(GL_TEXTURE_2D, r.matrixTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenBuffers(1, &r.indirectBuffer);
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    r.multiDraw = major > 4 || (major == 4 && minor >= 3);
     glGenBuffers(1, &r.dynamicBuffer);
     r.dynamicVao = GpuCache::MakeMeshVao(r.dynamicBuffer, 0);
     glBindVertexArray(0);
@@ -288,6 +308,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &r.instanceBuffer);
     glDeleteBuffers(1, &r.modelInstanceBuffer);
     glDeleteTextures(1, &r.matrixTexture);
+    glDeleteBuffers(1, &r.indirectBuffer);
     glDeleteBuffers(1, &r.dynamicBuffer);
     glDeleteVertexArrays(1, &r.dynamicVao);
     glDeleteBuffers(1, &r.overlayBuffer);
@@ -564,6 +585,10 @@ void Renderer::Impl::Upload() {
         const Group& gb = groups[static_cast<std::size_t>(b)];
         if (ga.pass != gb.pass) return ga.pass < gb.pass;
         if (ga.sortKey != gb.sortKey) return ga.sortKey < gb.sortKey;
+        // Opaque models of one material side by side, so one call draws them all; depth sorts
+        // them out whatever the order. Blended ones keep the order they came in.
+        if (ga.pass == kOpaque && ga.model && gb.model && ga.material != gb.material)
+            return ga.material < gb.material;
         return a < b;
     });
     instanceData.clear();
@@ -603,6 +628,74 @@ void Renderer::Impl::Upload() {
         glActiveTexture(GL_TEXTURE0);
     }
     static_assert(sizeof(Matrix4) == 16 * sizeof(float), "matrices are uploaded as they lie in memory");
+    MakeBatches();
+}
+
+void Renderer::Impl::MakeBatches() {
+    batches.clear();
+    indirectCommands.clear();
+    for (std::size_t i = 0; i < order.size();) {
+        const Group& g = groups[static_cast<std::size_t>(order[i])];
+        Batch batch{i, i + 1, indirectCommands.size()};
+        if (g.model) {
+            while (batch.end < order.size()) {
+                const Group& next = groups[static_cast<std::size_t>(order[batch.end])];
+                if (!next.model || next.pass != g.pass || next.material != g.material) break;
+                ++batch.end;
+            }
+            if (multiDraw) {
+                for (std::size_t k = batch.begin; k < batch.end; ++k) {
+                    const Group& m = groups[static_cast<std::size_t>(order[k])];
+                    indirectCommands.push_back({static_cast<GLuint>(m.model->vertexCount),
+                                                static_cast<GLuint>(m.count()), static_cast<GLuint>(m.model->first),
+                                                static_cast<GLuint>(m.offset / sizeof(ModelInstance))});
+                }
+            }
+        }
+        batches.push_back(batch);
+        i = batch.end;
+    }
+    if (!indirectCommands.empty() && drawModels) {
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+        glBufferData(GL_DRAW_INDIRECT_BUFFER,
+                     static_cast<GLsizeiptr>(indirectCommands.size() * sizeof(DrawCommand)),
+                     indirectCommands.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    }
+}
+
+void Renderer::Impl::DrawGroup(const Group& g, Stats& stats) {
+    auto count = static_cast<GLsizei>(g.count());
+    glBindVertexArray(g.mesh->vao);
+    GpuCache::PointInstances(instanceBuffer, g.offset);
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    stats.instances += count;
+    stats.triangles += g.mesh->indexCount / 3 * count;
+    ++stats.drawCalls;
+}
+
+// Every model of the batch shares the vertex array and material: one multi-draw where the driver
+// has it, else one instanced draw per model.
+void Renderer::Impl::DrawModels(const Batch& batch, Stats& stats) {
+    const Group& head = groups[static_cast<std::size_t>(order[batch.begin])];
+    glBindVertexArray(head.model->vao);
+    for (std::size_t k = batch.begin; k < batch.end; ++k) {
+        const Group& g = groups[static_cast<std::size_t>(order[k])];
+        auto count = static_cast<GLsizei>(g.count());
+        stats.instances += count * g.model->partsWithMesh;
+        stats.triangles += g.model->vertexCount / 3 * count;
+        if (multiDraw) continue;
+        GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
+        glDrawArraysInstanced(GL_TRIANGLES, g.model->first, g.model->vertexCount, count);
+        ++stats.drawCalls;
+    }
+    if (!multiDraw) return;
+    GpuCache::PointModelInstances(modelInstanceBuffer, 0);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+    glMultiDrawArraysIndirect(GL_TRIANGLES, reinterpret_cast<const void*>(batch.commands * sizeof(DrawCommand)),
+                              static_cast<GLsizei>(batch.end - batch.begin), 0);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    ++stats.drawCalls;
 }
 
 void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats) {
@@ -619,8 +712,8 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int statePass = -1;
     GLuint program = 0;
-    for (int gi : order) {
-        const Group& g = groups[static_cast<std::size_t>(gi)];
+    for (const Batch& batch : batches) {
+        const Group& g = groups[static_cast<std::size_t>(order[batch.begin])];
         if (g.model && !drawModels) continue;
         if (g.pass != statePass) {
             statePass = g.pass;
@@ -632,21 +725,11 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
             glUseProgram(program);
         }
         SetMaterialUniforms(*this, program, materials[static_cast<std::size_t>(g.material)]);
-        auto count = static_cast<GLsizei>(g.count());
         if (g.model) {
-            glBindVertexArray(g.model->vao);
-            GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, g.model->vertexCount, count);
-            stats.instances += count * g.model->partsWithMesh;
-            stats.triangles += g.model->vertexCount / 3 * count;
+            DrawModels(batch, stats);
         } else {
-            glBindVertexArray(g.mesh->vao);
-            GpuCache::PointInstances(instanceBuffer, g.offset);
-            glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-            stats.instances += count;
-            stats.triangles += g.mesh->indexCount / 3 * count;
+            DrawGroup(g, stats);
         }
-        ++stats.drawCalls;
     }
     if (program != meshProgram.id()) meshProgram.Use();
     if (!trailVertices.empty()) {
