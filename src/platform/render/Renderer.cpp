@@ -149,6 +149,7 @@ struct Renderer::Impl {
     GLuint dynamicBuffer = 0;  // trail ribbons
     GLuint dynamicVao = 0;
     GLuint overlayBuffer = 0;
+    GLuint overlaySlotBuffer = 0;  // per vertex: which of the draw's pictures it shows
     GLuint overlayVao = 0;
     GLuint overlaySampler = 0;
     std::shared_ptr<const Mesh> groundQuad;  // unit quad facing up: sprites and shadows
@@ -179,6 +180,15 @@ struct Renderer::Impl {
     std::vector<Matrix4> partMatrices;
     std::vector<MeshVertex> trailVertices;
     std::vector<Vertex2D> overlayVertices;
+    std::vector<float> overlaySlots;
+    // Consecutive runs of one clip drawn by one call, with up to kOverlayUnits pictures.
+    struct OverlayDraw {
+        DrawClipRect clip;
+        GLint first = 0;
+        GLsizei count = 0;
+        std::vector<GLuint> textures;
+    };
+    std::vector<OverlayDraw> overlayDraws;
     const GpuMesh* ground = nullptr;  // the ground quad's GPU copy this frame
     int shadowGroup = -1;
     std::size_t identityOffset = 0;  // one identity instance for the trail ribbons
@@ -275,6 +285,10 @@ Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glGenBuffers(1, &r.overlaySlotBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
     glBindVertexArray(0);
 
     // Interface pictures are not tiled: clamp so edges do not bleed in from the far side.
@@ -312,6 +326,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &r.dynamicBuffer);
     glDeleteVertexArrays(1, &r.dynamicVao);
     glDeleteBuffers(1, &r.overlayBuffer);
+    glDeleteBuffers(1, &r.overlaySlotBuffer);
     glDeleteVertexArrays(1, &r.overlayVao);
     glDeleteSamplers(1, &r.overlaySampler);
 }
@@ -750,6 +765,12 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
     glDepthMask(GL_TRUE);
 }
 
+namespace {
+
+constexpr std::size_t kOverlayUnits = 8;  // matches the overlay shader's picture array
+
+}  // namespace
+
 void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;
@@ -757,8 +778,33 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     r.overlayVertices.clear();
-    for (const auto& run : list.runs())
-        r.overlayVertices.insert(r.overlayVertices.end(), run.vertices.begin(), run.vertices.end());
+    r.overlaySlots.clear();
+    r.overlayDraws.clear();
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& run : list.runs()) {
+        const auto count = static_cast<GLsizei>(run.vertices.size() - run.vertices.size() % 3);
+        if (count == 0) continue;
+        const GLuint texture = r.cache.TextureFor(run.texture);
+        // Painting order is kept: a run joins the draw before it, whose triangles come first.
+        Impl::OverlayDraw* draw = r.overlayDraws.empty() ? nullptr : &r.overlayDraws.back();
+        std::size_t slot = 0;
+        if (draw && draw->clip == run.clip) {
+            auto found = std::find(draw->textures.begin(), draw->textures.end(), texture);
+            slot = static_cast<std::size_t>(found - draw->textures.begin());
+            if (found == draw->textures.end() && draw->textures.size() == kOverlayUnits) draw = nullptr;
+        } else {
+            draw = nullptr;
+        }
+        if (!draw) {
+            r.overlayDraws.push_back({run.clip, static_cast<GLint>(r.overlayVertices.size()), 0, {}});
+            draw = &r.overlayDraws.back();
+            slot = 0;
+        }
+        if (slot == draw->textures.size()) draw->textures.push_back(texture);
+        r.overlayVertices.insert(r.overlayVertices.end(), run.vertices.begin(), run.vertices.begin() + count);
+        r.overlaySlots.insert(r.overlaySlots.end(), static_cast<std::size_t>(count), static_cast<float>(slot));
+        draw->count += count;
+    }
     if (r.overlayVertices.empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -770,35 +816,40 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     r.overlayProgram.Use();
     Matrix4 projection = Matrix4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
     glUniformMatrix4fv(r.overlayProgram.Location("uProjection"), 1, GL_FALSE, projection.m);
-    glUniform1i(r.overlayProgram.Location("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, r.overlaySampler);
+    for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) {
+        const std::string name = "uTextures[" + std::to_string(unit) + "]";
+        glUniform1i(r.overlayProgram.Location(name.c_str()), static_cast<GLint>(unit));
+        glBindSampler(static_cast<GLuint>(unit), r.overlaySampler);
+    }
     glBindVertexArray(r.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, r.overlayBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayVertices.size() * sizeof(Vertex2D)),
                  r.overlayVertices.data(), GL_STREAM_DRAW);
-    GLint first = 0;
-    for (const auto& run : list.runs()) {
-        auto count = static_cast<GLsizei>(run.vertices.size());
-        if (count == 0) continue;
-        if (run.clip.width >= 0 && run.clip.height >= 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlaySlots.size() * sizeof(float)),
+                 r.overlaySlots.data(), GL_STREAM_DRAW);
+    for (const Impl::OverlayDraw& draw : r.overlayDraws) {
+        if (draw.clip.width >= 0 && draw.clip.height >= 0) {
             glEnable(GL_SCISSOR_TEST);
-            auto x0 = static_cast<GLint>(std::floor(run.clip.x));
-            auto y0 = static_cast<GLint>(std::floor(run.clip.y));
-            auto x1 = static_cast<GLint>(std::ceil(run.clip.x + run.clip.width));
-            auto y1 = static_cast<GLint>(std::ceil(run.clip.y + run.clip.height));
+            auto x0 = static_cast<GLint>(std::floor(draw.clip.x));
+            auto y0 = static_cast<GLint>(std::floor(draw.clip.y));
+            auto x1 = static_cast<GLint>(std::ceil(draw.clip.x + draw.clip.width));
+            auto y1 = static_cast<GLint>(std::ceil(draw.clip.y + draw.clip.height));
             glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, r.cache.TextureFor(run.texture));
-        glDrawArrays(GL_TRIANGLES, first, count - count % 3);
+        for (std::size_t unit = 0; unit < draw.textures.size(); ++unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, draw.textures[unit]);
+        }
+        glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
         ++stats_.drawCalls;
-        stats_.triangles += count / 3;
-        first += count;
+        stats_.triangles += draw.count / 3;
     }
+    for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_SCISSOR_TEST);
-    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
