@@ -925,6 +925,10 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
     return result;
 }
 
+bool Renderer::multiDraws() const {
+    return impl_->multiDraw;
+}
+
 Renderer::CacheSizes Renderer::cacheSizes() const {
     return {impl_->cache.meshCount(), impl_->cache.modelCount(), impl_->cache.textureCount()};
 }
