@@ -871,26 +871,30 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
         t.width = width;
         t.height = height;
         t.samples = std::min(4, static_cast<int>(maxSamples));
-        auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint& depth, int samples) {
+        auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint* depth, int samples) {
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glGenRenderbuffers(1, &color);
             glBindRenderbuffer(GL_RENDERBUFFER, color);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            if (depth) {
+                glGenRenderbuffers(1, depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+            }
             return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         };
-        bool ok = makeBuffers(t.fbo, t.color, t.depth, 0);
-        if (ok && t.samples > 1 && !makeBuffers(t.msFbo, t.msColor, t.msDepth, t.samples)) {
+        // With a multisampled target the plain one only receives the resolved colour: no depth.
+        bool ok = t.samples > 1 && makeBuffers(t.msFbo, t.msColor, &t.msDepth, t.samples);
+        if (!ok) {
             glDeleteFramebuffers(1, &t.msFbo);
             glDeleteRenderbuffers(1, &t.msColor);
             glDeleteRenderbuffers(1, &t.msDepth);
             t.msFbo = t.msColor = t.msDepth = 0;
         }
+        ok = makeBuffers(t.fbo, t.color, t.msFbo ? nullptr : &t.depth, 0);
         if (!ok) {
             Log::Error("off-screen render target cannot be made");
             r.DestroyTarget();
