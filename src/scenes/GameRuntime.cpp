@@ -89,10 +89,11 @@ std::unique_ptr<GameRuntime> GameRuntime::Prepare(const Options& options, std::v
     // Plain drawing on the CPU: done here, off the thread that opens the window.
     runtime->rarityFrames_ = MakeRarityFrames();
     runtime->cacheDir_ = options.cacheDir ? *options.cacheDir : ClipCache::DefaultFolder();
-    // The clips load (from the cache, or synthesised) on worker threads meanwhile.
+    // The clips kept from an earlier run load on worker threads meanwhile. Only those: whether there
+    // is a device to play the rest is not known yet.
     if (options.sound) {
         runtime->clipCache_ = std::make_unique<ClipCache>(runtime->cacheDir_);
-        runtime->synthesis_ = runtime->sound_.StartSynthesis(0, runtime->clipCache_.get());
+        runtime->synthesis_ = runtime->sound_.StartSynthesis(0, runtime->clipCache_.get(), true);
     }
     return runtime;
 }
@@ -117,8 +118,14 @@ bool GameRuntime::Complete(const Options& options, std::vector<std::string>& err
     // not needed: what has not begun is skipped and the rest dropped.
     if (!sound && synthesis_) synthesis_->Cancel();
     if (sound && synthesis_) {
-        const SoundLibrary::SynthesisReport report = synthesis_->Finish(sound_);
+        SoundLibrary::SynthesisReport report = synthesis_->Finish(sound_);
         synthesis_.reset();
+        // What the cache lacked (all of it on a first run) is synthesised now.
+        if (report.clips < static_cast<int>(sound_.AllClips().size())) {
+            const SoundLibrary::SynthesisReport rest = sound_.StartSynthesis(0, clipCache_.get()).Finish(sound_);
+            report.clips += rest.clips;
+            report.seconds += rest.seconds;
+        }
         Log::Info("squadforge: " + std::to_string(report.clips) + " sounds ready in " +
                   std::to_string(static_cast<int>(report.seconds * 1000)) + " ms (" +
                   std::to_string(report.fromCache) + " from the cache)");

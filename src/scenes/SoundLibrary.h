@@ -59,9 +59,10 @@ public:
 
     // Starts synthesising every clip on worker threads; the recipes are copied, so the library may
     // move or be read meanwhile. Only worth it with a sound device. `threads` 0 uses every core.
-    // With a cache, clips kept there from an earlier run are read instead of rendered; the cache
-    // must outlive the synthesis.
-    Synthesis StartSynthesis(unsigned threads = 0, ClipCache* cache = nullptr) const;
+    // With a cache, clips kept there from an earlier run are read instead of rendered, and with
+    // `cacheOnly` nothing else is done (what the cache lacks is left for a later synthesis). The
+    // cache must outlive the synthesis. Clips that have their samples already are left out.
+    Synthesis StartSynthesis(unsigned threads = 0, ClipCache* cache = nullptr, bool cacheOnly = false) const;
     // Fills every clip's samples, several clips at once, and returns when all are done. Call it (or
     // Finish) before Apply and before anything copies a clip: copies made earlier stay silent.
     SynthesisReport Synthesise(unsigned threads = 0);

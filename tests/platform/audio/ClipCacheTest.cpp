@@ -53,6 +53,9 @@ protected:
 
 TEST_F(ClipCacheTest, ASecondRunReadsBackExactlyTheSamplesTheFirstRendered) {
     ClipCache cache(scratch.path() / "cache");
+    // Reading only what is kept: nothing yet, and nothing is rendered.
+    const auto none = synth::RenderAll({&blip, &loop}, 2, &cache, nullptr, nullptr, true);
+    EXPECT_FALSE(none[0] || none[1]);
     int fromCache = -1;
     const auto first = RenderBoth(cache, fromCache);
     EXPECT_EQ(fromCache, 0);
@@ -66,6 +69,9 @@ TEST_F(ClipCacheTest, ASecondRunReadsBackExactlyTheSamplesTheFirstRendered) {
         EXPECT_EQ(second[i]->data, first[i]->data);  // bit for bit
     }
     EXPECT_EQ(first[1]->channels, 2);
+    const auto kept = synth::RenderAll({&blip, &loop}, 2, &cache, nullptr, nullptr, true);
+    ASSERT_TRUE(kept[0] && kept[1]);
+    EXPECT_EQ(kept[1]->data, first[1]->data);
 }
 
 TEST_F(ClipCacheTest, ADamagedOrStaleEntryIsAMissAndIsRebuilt) {

@@ -87,7 +87,8 @@ AudioSamples Render(const ClipRecipe& recipe) {
 
 std::vector<std::shared_ptr<const AudioSamples>> RenderAll(const std::vector<const ClipRecipe*>& recipes,
                                                            unsigned threads, ClipCache* cache,
-                                                           RenderAllReport* report, const StopFlag* stop) {
+                                                           RenderAllReport* report, const StopFlag* stop,
+                                                           bool cacheOnly) {
     std::vector<std::shared_ptr<const AudioSamples>> results(recipes.size());
     std::vector<size_t> order(recipes.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -107,6 +108,7 @@ std::vector<std::shared_ptr<const AudioSamples>> RenderAll(const std::vector<con
                     ++fromCache;
                     return;
                 }
+                if (cacheOnly) return;
             }
             auto samples = std::make_shared<const AudioSamples>(Render(recipe));
             if (cache) cache->Store(key, *samples);

@@ -27,10 +27,11 @@ struct RenderAllReport {
 using StopFlag = std::atomic<bool>;
 
 // Renders many recipes on `threads` worker threads (0: one per core), longest first; results in
-// the order given. With a cache, a clip kept there is read instead, and a rendered one is kept.
+// the order given. With a cache, a clip kept there is read instead, and a rendered one is kept;
+// `cacheOnly` leaves the clips the cache lacks empty (null) instead of rendering them.
 std::vector<std::shared_ptr<const AudioSamples>> RenderAll(const std::vector<const ClipRecipe*>& recipes,
                                                            unsigned threads = 0, ClipCache* cache = nullptr,
                                                            RenderAllReport* report = nullptr,
-                                                           const StopFlag* stop = nullptr);
+                                                           const StopFlag* stop = nullptr, bool cacheOnly = false);
 
 }  // namespace sf::synth
