@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,15 +73,19 @@ struct Window {
     }
 };
 
-std::unique_ptr<GameRuntime> Create(const Save& save, Renderer& renderer) {
+GameRuntime::Options RuntimeOptions(const Save& save, Renderer* renderer) {
     GameRuntime::Options options;
     options.assetRoot = Assets();
     options.saveDir = save.path();
     options.seed = 3;
     options.systemLanguage = "en";
-    options.renderer = &renderer;
+    options.renderer = renderer;
+    return options;
+}
+
+std::unique_ptr<GameRuntime> Create(const Save& save, Renderer& renderer) {
     std::vector<std::string> errors;
-    return GameRuntime::Create(options, errors);
+    return GameRuntime::Create(RuntimeOptions(save, &renderer), errors);
 }
 
 std::string FullArmy() {
@@ -92,20 +97,28 @@ std::string FullArmy() {
     return army;
 }
 
-// From nothing to the first frame that shows the arrangement overview: context, content, save,
-// portraits, the loading screen's frames (stepped at 1/60 s and drawn, without pacing) and the
+// From nothing to the first frame that shows the arrangement overview: context (the content loading
+// meanwhile), save, portraits (from the cache folder after the first run), the loading screen's frames (stepped at 1/60 s and drawn, without pacing) and the
 // hand-over. `frames` says how long the loading screen stays up at 60 frames per second.
 void BM_StartToOverview(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         Save save;
+        // As the window game starts: the content loads while the window opens.
+        GameRuntime::Options options = RuntimeOptions(save, nullptr);
+        options.willDraw = true;
+        std::vector<std::string> errors;
+        std::future<std::unique_ptr<GameRuntime>> prepared =
+            std::async(std::launch::async, [&] { return GameRuntime::Prepare(options, errors); });
         Window window;
         std::string error;
         if (!window.Open(error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        std::unique_ptr<GameRuntime> runtime = Create(save, *window.renderer);
+        std::unique_ptr<GameRuntime> runtime = prepared.get();
+        options.renderer = window.renderer.get();
+        if (runtime && !runtime->Complete(options, errors)) runtime.reset();
         if (!runtime) {
             state.SkipWithError("the game did not load");
             return;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <future>
 
 #include "app/OptionChecks.h"
 #include "app/PlayScript.h"
@@ -35,14 +36,19 @@ ScriptPlayer::Shooter ShooterFor(GameView& view) {
     };
 }
 
+GameRuntime::Options RuntimeOptions(const PlayCommand::Options& options, Renderer* renderer, bool sound) {
+    GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
+    runtimeOptions.renderer = renderer;
+    runtimeOptions.willDraw = true;
+    runtimeOptions.sound = sound;
+    runtimeOptions.services = options.services;
+    return runtimeOptions;
+}
+
 std::unique_ptr<GameRuntime> CreateRuntime(const PlayCommand::Options& options, Renderer& renderer, bool sound,
                                            std::ostream& err) {
     std::vector<std::string> errors;
-    GameRuntime::Options runtimeOptions{options.assetRoot, options.saveDir, options.seed, {}};
-    runtimeOptions.renderer = &renderer;
-    runtimeOptions.sound = sound;
-    runtimeOptions.services = options.services;
-    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(runtimeOptions, errors);
+    std::unique_ptr<GameRuntime> runtime = GameRuntime::Create(RuntimeOptions(options, &renderer, sound), errors);
     for (const std::string& line : errors) err << line << '\n';
     return runtime;
 }
@@ -82,6 +88,11 @@ int RunHeadless(const PlayCommand::Options& options, const Steps& steps, std::os
 
 int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& steps, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
+    // The content, the save and the sounds load while the window opens, which takes a while.
+    std::vector<std::string> errors;
+    std::future<std::unique_ptr<GameRuntime>> prepared = std::async(std::launch::async, [&] {
+        return GameRuntime::Prepare(RuntimeOptions(options, nullptr, true), errors);
+    });
     std::string message;
     std::unique_ptr<WindowSession> window = WindowSession::Open(message);
     if (!window) {
@@ -90,7 +101,9 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
         return 1;
     }
     window->Paint(LoadingScreen::kBackdrop);
-    std::unique_ptr<GameRuntime> runtime = CreateRuntime(options, window->renderer(), true, err);
+    std::unique_ptr<GameRuntime> runtime = prepared.get();
+    if (runtime && !runtime->Complete(RuntimeOptions(options, &window->renderer(), true), errors)) runtime.reset();
+    for (const std::string& line : errors) err << line << '\n';
     if (!runtime) return 1;
     GameView view(window->renderer());
     window->Attach(view);

@@ -80,8 +80,9 @@ int ScreenshotCommand::Run(const Options& options, std::ostream& out, std::ostre
     }
 
     std::string error;
+    // The picture is drawn into the renderer's own target, so the context's window stays tiny.
     std::unique_ptr<GraphicsContext> context =
-        GraphicsContext::Create(GraphicsContext::Options::Hidden(width, height), error);
+        GraphicsContext::Create(GraphicsContext::Options::Hidden(kMinSide, kMinSide), error);
     if (!context) {
         err << "screenshot: cannot make an off-screen context: " << error << '\n';
         return 1;

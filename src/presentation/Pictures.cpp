@@ -9,12 +9,45 @@
 #include "platform/engine/Scene.h"
 #include "platform/math/Matrix4.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/PictureCache.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/Renderer.h"
 #include "scenes/SoldierLooks.h"
 
 namespace sf {
 
 namespace {
+
+// Bumped whenever the way a portrait is rendered changes (its camera, light or shader).
+constexpr std::uint32_t kPortraitVersion = 1;
+
+// Everything the portrait's pixels depend on: the figure, its colour, the size, the light and
+// the driver.
+std::uint64_t PortraitKey(const Model& model, Color side, int size, const std::string& driver) {
+    CacheKey key;
+    key.Value(kPortraitVersion);
+    key.Value(size);
+    key.Value(side);
+    key.Text(driver);
+    const RenderEnvironment& env = RenderEnvironment::Current();
+    for (const Color& c : {env.ambient, env.lightColor}) key.Value(c);
+    key.Value(env.lightDirection);
+    key.Value(model.parts.size());
+    for (const ModelPart& part : model.parts) {
+        key.Value(part.parent);
+        key.Value(part.position);
+        key.Value(part.rotation);
+        key.Value(part.scale);
+        key.Value(part.tinted);
+        key.Value(part.mesh != nullptr);
+        if (!part.mesh) continue;
+        key.Value(part.mesh->vertices.size());
+        key.Bytes(part.mesh->vertices.data(), part.mesh->vertices.size() * sizeof(MeshVertex));
+        key.Value(part.mesh->indices.size());
+        key.Bytes(part.mesh->indices.data(), part.mesh->indices.size() * sizeof(std::uint32_t));
+    }
+    return key.value();
+}
 
 // Far below the field, so nothing of the battle shares the portrait camera's few units of depth.
 const Vector3 kStage{0, -1000, 0};
@@ -142,17 +175,24 @@ Bitmap RarityFrame(int size, Color color, bool goldTrim) {
 }  // namespace
 
 std::vector<std::shared_ptr<const Bitmap>> RenderPortraits(const SoldierLooks& looks, Renderer* renderer,
-                                                           int size) {
+                                                           int size, PictureCache* cache) {
     std::vector<std::shared_ptr<const Bitmap>> portraits;
     size = std::max(size, 1);
     Scene* scene = renderer != nullptr && Engine::Exists() ? &Engine::Current().activeScene() : nullptr;
+    const std::string driver = scene && cache ? PictureCache::DriverName() : std::string();
     for (size_t kind = 0; kind < looks.kinds(); ++kind) {
         const std::shared_ptr<const Model>& model = looks.model(kind);
         if (scene == nullptr || !model) {
             portraits.push_back(Placeholder(looks.MainColor(kind), size));
             continue;
         }
+        const std::uint64_t key = cache ? PortraitKey(*model, looks.SideColor(0), size, driver) : 0;
+        if (std::shared_ptr<const Bitmap> kept = cache ? cache->Load(key) : nullptr) {
+            portraits.push_back(std::move(kept));
+            continue;
+        }
         portraits.push_back(Portrait(model, looks.SideColor(0), *renderer, *scene, size));
+        if (cache) cache->Store(key, *portraits.back());
     }
     return portraits;
 }

@@ -5,6 +5,7 @@
 
 #include "battle/Manager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -13,6 +14,7 @@
 #include "platform/navigation/PathService.h"
 #include "platform/navigation/Seeker.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/PictureCache.h"
 #include "platform/system/Device.h"
 #include "platform/ui/FontLibrary.h"
 #include "presentation/Pictures.h"
@@ -60,6 +62,12 @@ std::string ProtectedKey(const Settings& settings, std::vector<std::string>& err
 }  // namespace
 
 std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::vector<std::string>& errors) {
+    std::unique_ptr<GameRuntime> runtime = Prepare(options, errors);
+    if (runtime && !runtime->Complete(options, errors)) return nullptr;
+    return runtime;
+}
+
+std::unique_ptr<GameRuntime> GameRuntime::Prepare(const Options& options, std::vector<std::string>& errors) {
     std::vector<DataError> contentErrors;
     std::optional<Content> content = LoadContent(options.assetRoot, contentErrors);
     for (const DataError& error : contentErrors) errors.push_back(error.ToString());
@@ -68,43 +76,66 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const Options& options, std::ve
     std::optional<Settings> settings = LoadSettings(options.assetRoot, errors);
     if (!settings) return nullptr;
     // Only a run that draws needs the fonts; without them it cannot show a word.
-    if (options.renderer) {
+    if (options.renderer || options.willDraw) {
         std::string fontError;
         if (!FontLibrary::Load(&*settings, fontError)) {
             errors.push_back(fontError);
             return nullptr;
         }
     }
-    std::unique_ptr<SaveStores> stores = OpenSave(*settings, options.saveDir, errors);
-    if (!stores) return nullptr;
+    std::unique_ptr<GameRuntime> runtime(
+        new GameRuntime(std::move(*settings), std::move(*content), TextResources(options.assetRoot / "text")));
+    runtime->assetRoot_ = options.assetRoot;
+    // Plain drawing on the CPU: done here, off the thread that opens the window.
+    runtime->rarityFrames_ = MakeRarityFrames();
+    runtime->cacheDir_ = options.cacheDir ? *options.cacheDir : ClipCache::DefaultFolder();
+    // The clips kept from an earlier run load on worker threads meanwhile. Only those: whether there
+    // is a device to play the rest is not known yet.
+    if (options.sound) {
+        runtime->clipCache_ = std::make_unique<ClipCache>(runtime->cacheDir_);
+        runtime->synthesis_ = runtime->sound_.StartSynthesis(0, runtime->clipCache_.get(), true);
+    }
+    return runtime;
+}
 
+GameRuntime::~GameRuntime() {
+    // Clips not begun yet are not worth waiting for.
+    if (synthesis_) synthesis_->Cancel();
+}
+
+bool GameRuntime::Complete(const Options& options, std::vector<std::string>& errors) {
+    // The save opens here, once the game is sure to start (not while a window may yet fail).
+    stores_ = OpenSave(settings_, options.saveDir, errors);
+    if (!stores_) return false;
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
     // Shots, effects and the field are built with the checked looks from here on.
-    FieldLooks::SetCurrent(std::move(content->fieldLooks));
-    InterfaceScene::SetLayout(std::move(content->interfaceLayout));
-    std::unique_ptr<GameRuntime> runtime(new GameRuntime(std::move(*settings), std::move(*content),
-                                                         std::move(stores),
-                                                         TextResources(options.assetRoot / "text")));
-    runtime->assetRoot_ = options.assetRoot;
-    // The sounds are synthesised on worker threads while the portraits render here; both must be
-    // ready before the scenes take copies of them.
-    std::optional<SoundLibrary::Synthesis> sounds;
-    if (options.sound && runtime->OpenAudio()) sounds = runtime->sound_.StartSynthesis();
-    runtime->portraits_ = RenderPortraits(runtime->looks_, options.renderer);
-    if (sounds) {
-        const SoundLibrary::SynthesisReport report = sounds->Finish(runtime->sound_);
-        Log::Info("squadforge: " + std::to_string(report.clips) + " sounds synthesised in " +
-                  std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
+    FieldLooks::SetCurrent(std::move(fieldLooks_));
+    InterfaceScene::SetLayout(std::move(interfaceLayout_));
+    const bool sound = options.sound && OpenAudio();
+    PictureCache pictureCache(cacheDir_);
+    portraits_ = RenderPortraits(looks_, options.renderer, 256, &pictureCache);
+    // The clips must be ready before the scenes take copies of them. Without a device they are
+    // not needed: what has not begun is skipped and the rest dropped.
+    if (!sound && synthesis_) synthesis_->Cancel();
+    if (sound && synthesis_) {
+        SoundLibrary::SynthesisReport report = synthesis_->Finish(sound_);
+        synthesis_.reset();
+        // What the cache lacked (all of it on a first run) is synthesised now.
+        if (report.clips < static_cast<int>(sound_.AllClips().size())) {
+            const SoundLibrary::SynthesisReport rest = sound_.StartSynthesis(0, clipCache_.get()).Finish(sound_);
+            report.clips += rest.clips;
+            report.seconds += rest.seconds;
+        }
+        Log::Info("squadforge: " + std::to_string(report.clips) + " sounds ready in " +
+                  std::to_string(static_cast<int>(report.seconds * 1000)) + " ms (" +
+                  std::to_string(report.fromCache) + " from the cache)");
     }
-    runtime->BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode()
-                                                                 : options.systemLanguage);
+    BuildPersistentScene(options.systemLanguage.empty() ? SystemLanguageCode() : options.systemLanguage);
     // The services: adverts, remote configuration, analytics, review and community pages.
-    BuildServices(runtime->engine_.persistentScene(),
-                  ServicesSetup{runtime->settings_, options.services, options.saveDir, &runtime->texts_,
-                                &runtime->stores_->prefs()});
-    runtime->BuildLoadingScene();
-    runtime->rarityFrames_ = MakeRarityFrames();
-    return runtime;
+    BuildServices(engine_.persistentScene(), ServicesSetup{settings_, options.services, options.saveDir, &texts_,
+                                                           &stores_->prefs()});
+    BuildLoadingScene();
+    return true;
 }
 
 std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesystem::path& assetRoot,
@@ -168,8 +199,7 @@ std::unique_ptr<SaveStores> GameRuntime::OpenSave(const Settings& settings,
     }
 }
 
-GameRuntime::GameRuntime(Settings settings, Content content, std::unique_ptr<SaveStores> stores,
-                         TextResources texts)
+GameRuntime::GameRuntime(Settings settings, Content content, TextResources texts)
     : settings_(std::move(settings)),
       designData_(std::move(content.designData)),
       language_(std::move(content.language)),
@@ -177,7 +207,8 @@ GameRuntime::GameRuntime(Settings settings, Content content, std::unique_ptr<Sav
       templateExtras_(std::move(content.templateExtras)),
       sound_(std::move(content.sound)),
       looks_(std::move(content.looks)),
-      stores_(std::move(stores)),
+      fieldLooks_(std::move(content.fieldLooks)),
+      interfaceLayout_(std::move(content.interfaceLayout)),
       texts_(std::move(texts)) {}
 
 void GameRuntime::StepFrames(int frames) {

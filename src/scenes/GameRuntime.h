@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
@@ -56,13 +57,25 @@ public:
         std::optional<std::uint64_t> seed;  // without one, every run draws differently
         std::string systemLanguage;         // empty: the device's
         Renderer* renderer = nullptr;       // given: the portraits are rendered at load
+        bool willDraw = false;              // a renderer comes for Complete: Prepare loads the fonts
         bool sound = false;                 // a sound device and synthesised clips (the window game)
+        // Where synthesised clips and rendered portraits are kept between runs; unset: the user's
+        // cache folder, empty: nowhere.
+        std::optional<std::filesystem::path> cacheDir = std::nullopt;
         ServiceOptions services{};          // --ads, --offline
     };
 
     // Checks the content, opens the save and builds the persistent scene. On failure returns nothing
     // and fills `errors` with the lines to show (one content problem per line).
     static std::unique_ptr<GameRuntime> Create(const Options& options, std::vector<std::string>& errors);
+    // Create in two halves, so the first may run on another thread while the window opens. Prepare
+    // needs no graphics context: the content, the settings, the fonts, the save, and (with sound)
+    // the clips begin to load. Complete runs on the renderer's thread: the sound device, the
+    // portraits and the scenes.
+    // Complete opens the save; false (and the reason in `errors`) when it cannot.
+    static std::unique_ptr<GameRuntime> Prepare(const Options& options, std::vector<std::string>& errors);
+    bool Complete(const Options& options, std::vector<std::string>& errors);
+    ~GameRuntime();
 
     // The design data, the tuning texts and the scene's data files; nothing (and every problem found,
     // one per entry) when any of them is broken. `squadforge validate` and the start-up share it.
@@ -102,7 +115,7 @@ private:
     static std::unique_ptr<SaveStores> OpenSave(const Settings& settings,
                                                 const std::filesystem::path& saveDir,
                                                 std::vector<std::string>& errors);
-    GameRuntime(Settings settings, Content content, std::unique_ptr<SaveStores> stores, TextResources texts);
+    GameRuntime(Settings settings, Content content, TextResources texts);
     void BuildPersistentScene(const std::string& systemLanguage);
     std::vector<GameObject*> BuildSoldierTemplates(Scene& scene);
     void BuildLoadingScene();
@@ -118,12 +131,18 @@ private:
     std::vector<SoldierTemplateExtra> templateExtras_;
     SoundLibrary sound_;
     SoldierLooks looks_;
+    FieldLooks fieldLooks_;            // handed to FieldLooks::SetCurrent by Complete
+    InterfaceLayout interfaceLayout_;  // handed to InterfaceScene::SetLayout by Complete
     std::vector<std::shared_ptr<const Bitmap>> portraits_;
     std::vector<std::shared_ptr<const Bitmap>> rarityFrames_;
     // Before the engine: its audio sources still talk to the device while they go.
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<SaveStores> stores_;
     TextResources texts_;
+    std::filesystem::path cacheDir_;
+    // Before the synthesis, which reads and writes through it until it is finished.
+    std::unique_ptr<ClipCache> clipCache_;
+    std::optional<SoundLibrary::Synthesis> synthesis_;
     Engine engine_;
     PhysicsWorld physics_{engine_};  // flies the shots; after the engine, which it hooks into
     GameController* controller_ = nullptr;

@@ -148,22 +148,26 @@ void SoundLibrary::ForEachClip(Self& self, Visit&& visit) {
     for (auto& [weapon, clip] : self.weaponHits_) visit(clip);
 }
 
-SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads) const {
+SoundLibrary::Synthesis SoundLibrary::StartSynthesis(unsigned threads, ClipCache* cache, bool cacheOnly) const {
     std::vector<std::string> names;
     std::vector<synth::ClipRecipe> recipes;
     ForEachClip(*this, [&](const AudioClip& clip) {
         auto recipe = recipes_.find(clip.name);
-        if (recipe == recipes_.end()) return;
+        if (recipe == recipes_.end() || clip.samples) return;
         names.push_back(clip.name);
         recipes.push_back(recipe->second);
     });
     Synthesis synthesis;
     synthesis.start_ = std::chrono::steady_clock::now();
     synthesis.result_ = std::async(
-        std::launch::async, [names = std::move(names), recipes = std::move(recipes), threads]() mutable {
+        std::launch::async, [names = std::move(names), recipes = std::move(recipes), threads, cache,
+                             stop = synthesis.stop_, cacheOnly]() mutable {
             std::vector<const synth::ClipRecipe*> pointers;
             for (const synth::ClipRecipe& recipe : recipes) pointers.push_back(&recipe);
-            return Synthesis::Result{std::move(names), synth::RenderAll(pointers, threads)};
+            synth::RenderAllReport report;
+            std::vector<std::shared_ptr<const AudioSamples>> samples =
+                synth::RenderAll(pointers, threads, cache, &report, stop.get(), cacheOnly);
+            return Synthesis::Result{std::move(names), std::move(samples), report.fromCache};
         });
     return synthesis;
 }
@@ -172,7 +176,9 @@ SoundLibrary::SynthesisReport SoundLibrary::Synthesis::Finish(SoundLibrary& libr
     if (!result_.valid()) return {};
     Result result = result_.get();
     std::map<std::string, std::shared_ptr<const AudioSamples>> byName;
-    for (size_t i = 0; i < result.names.size(); ++i) byName[result.names[i]] = std::move(result.samples[i]);
+    for (size_t i = 0; i < result.names.size(); ++i) {
+        if (result.samples[i]) byName[result.names[i]] = std::move(result.samples[i]);
+    }
     int filled = 0;
     ForEachClip(library, [&](AudioClip& clip) {
         auto found = byName.find(clip.name);
@@ -182,7 +188,11 @@ SoundLibrary::SynthesisReport SoundLibrary::Synthesis::Finish(SoundLibrary& libr
     });
     library.synthesised_ = true;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
-    return {filled, took.count()};
+    return {filled, result.fromCache, took.count()};
+}
+
+void SoundLibrary::Synthesis::Cancel() {
+    stop_->store(true);
 }
 
 SoundLibrary::SynthesisReport SoundLibrary::Synthesise(unsigned threads) {

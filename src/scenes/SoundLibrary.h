@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -15,6 +16,7 @@
 
 namespace sf {
 
+class ClipCache;
 class SoundAndAudioManager;
 
 // The sound manager's clips by role, as `data/Sound.json` describes them: each clip's length and the
@@ -25,6 +27,7 @@ public:
 
     struct SynthesisReport {
         int clips = 0;
+        int fromCache = 0;   // of those, read back from the sound cache
         double seconds = 0;  // wall-clock time the synthesis took
     };
 
@@ -39,20 +42,27 @@ public:
         // Waits for the samples and gives them to the clips of `library` (the one started from, or a
         // move of it).
         SynthesisReport Finish(SoundLibrary& library);
+        // Gives up without waiting: clips not begun are skipped, and the samples are never used.
+        void Cancel();
 
     private:
         friend class SoundLibrary;
         struct Result {
             std::vector<std::string> names;
             std::vector<std::shared_ptr<const AudioSamples>> samples;
+            int fromCache = 0;
         };
+        std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
         std::future<Result> result_;
         std::chrono::steady_clock::time_point start_;
     };
 
     // Starts synthesising every clip on worker threads; the recipes are copied, so the library may
     // move or be read meanwhile. Only worth it with a sound device. `threads` 0 uses every core.
-    Synthesis StartSynthesis(unsigned threads = 0) const;
+    // With a cache, clips kept there from an earlier run are read instead of rendered, and with
+    // `cacheOnly` nothing else is done (what the cache lacks is left for a later synthesis). The
+    // cache must outlive the synthesis. Clips that have their samples already are left out.
+    Synthesis StartSynthesis(unsigned threads = 0, ClipCache* cache = nullptr, bool cacheOnly = false) const;
     // Fills every clip's samples, several clips at once, and returns when all are done. Call it (or
     // Finish) before Apply and before anything copies a clip: copies made earlier stay silent.
     SynthesisReport Synthesise(unsigned threads = 0);

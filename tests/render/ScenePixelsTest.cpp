@@ -133,7 +133,7 @@ TEST_F(ScenePixels, RenderersSharingMeshAndMaterialDrawInOneCall) {
 }
 
 // Whole figures go in one call per model and material, whatever their parts and side colours.
-TEST_F(ScenePixels, FiguresOfOneModelDrawInOneCall) {
+TEST_F(ScenePixels, FiguresOfOneMaterialDrawInOneCallWhateverTheirModel) {
     Camera* camera = MakeCamera({0, 30, -30}, {0, 0, 0});
     auto model = std::make_shared<Model>();
     for (int p = 0; p < 6; ++p) {
@@ -142,18 +142,31 @@ TEST_F(ScenePixels, FiguresOfOneModelDrawInOneCall) {
             {"p", mesh, p - 1, {0, 0.2f, 0}, Quaternion::identity(), {1, 1, 1}, p % 2 == 0});
     }
     auto other = std::make_shared<Model>(*model);
+    std::vector<ModelRenderer*> figures;
     for (int i = 0; i < 300; ++i) {
         auto* r = scene().CreateGameObject("s")->AddComponent<ModelRenderer>();
+        figures.push_back(r);
         r->transform().localPosition = {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) - 8};
         r->model = i < 200 ? model : other;
         r->material.color = i % 2 ? Color::red() : Color::blue();
         r->castShadows = false;
     }
-    Render(camera);
-    EXPECT_EQ(renderer().stats().drawCalls, 2);
+    const Bitmap together = Render(camera);
+    EXPECT_EQ(renderer().stats().drawCalls, renderer().multiDraws() ? 1 : 2);
     EXPECT_EQ(renderer().stats().instances, 300 * 6);
     EXPECT_EQ(renderer().stats().triangles, 300 * 6 * 12);
     EXPECT_EQ(renderer().TakeErrors(), 0);
+    // Many more models than the shared buffer first holds: it grows and packs mid-frame, and the
+    // same shapes still come out the same.
+    std::vector<std::shared_ptr<Model>> copies;
+    for (int k = 0; k < 40; ++k) copies.push_back(std::make_shared<Model>(*model));
+    for (size_t i = 0; i < figures.size(); ++i) figures[i]->model = copies[i % copies.size()];
+    model.reset();
+    other.reset();
+    const Bitmap again = Render(camera);
+    EXPECT_EQ(renderer().stats().drawCalls, renderer().multiDraws() ? 1 : 40);
+    EXPECT_EQ(renderer().TakeErrors(), 0);
+    EXPECT_EQ(again.rgba, together.rgba);
 }
 
 TEST_F(ScenePixels, SpritesLieOnTheGroundTintedAndInSortingOrder) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/PictureCache.h"
 #include "presentation/Pictures.h"
 #include "render/RenderFixture.h"
 #include "scenes/SoldierLooks.h"
+#include "support/ScratchDir.h"
 #include "units/CharacterAnimation.h"
 #include "units/TroopInfo.h"
 
@@ -71,6 +76,28 @@ TEST_F(SoldierPixels, PortraitsShowTheFigureOnAClearBackground) {
         EXPECT_GT(covered, 64 * 64 / 8) << kind;
         EXPECT_LT(covered, 64 * 64 * 9 / 10) << kind;
     }
+}
+
+// Kept portraits come back pixel for pixel; a damaged file is rendered again and replaced.
+TEST_F(SoldierPixels, PortraitsKeptInTheCacheComeBackTheSameAndDamagedOnesAreRenderedAgain) {
+    ScratchDir scratch;
+    PictureCache cache(scratch.path());
+    const auto rendered = RenderPortraits(looks, &renderer(), 48, &cache);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), looks.kinds());
+    std::filesystem::resize_file(files[0], std::filesystem::file_size(files[0]) - 5);
+    std::ofstream(files[1], std::ios::binary | std::ios::in | std::ios::out).seekp(40).put('\x7f');
+
+    const auto again = RenderPortraits(looks, &renderer(), 48, &cache);
+    ASSERT_EQ(again.size(), rendered.size());
+    for (size_t kind = 0; kind < again.size(); ++kind) {
+        EXPECT_EQ(again[kind]->rgba, rendered[kind]->rgba) << kind;
+        EXPECT_EQ(again[kind]->width, 48) << kind;
+    }
+    for (const auto& file : files) EXPECT_EQ(std::filesystem::file_size(file), 32u + 48 * 48 * 4) << file;
+    // Another size is another picture.
+    EXPECT_EQ(RenderPortraits(looks, &renderer(), 32, &cache)[0]->width, 32);
 }
 
 }  // namespace

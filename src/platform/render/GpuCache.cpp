@@ -34,10 +34,8 @@ GpuCache::~GpuCache() {
         glDeleteBuffers(1, &m.indexBuffer);
     }
     for (auto& [ptr, t] : textures_) glDeleteTextures(1, &t.id);
-    for (auto& [ptr, m] : models_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertexBuffer);
-    }
+    glDeleteVertexArrays(1, &modelVao_);
+    glDeleteBuffers(1, &modelBuffer_);
     glDeleteTextures(1, &white_);
 }
 
@@ -129,20 +127,22 @@ void GpuCache::PointModelInstances(GLuint buffer, std::size_t offset) {
                           reinterpret_cast<void*>(offset + 4 * sizeof(float)));
 }
 
-const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
-    if (!model) return nullptr;
-    auto it = models_.find(model.get());
-    if (it != models_.end() && it->second.source.lock() == model) return &it->second;
+namespace {
+
+// The model's triangles as drawn: every part's mesh flattened, broken triangles left out.
+std::vector<ModelVertex> ModelVertices(const Model& model, int* partsWithMesh, std::vector<float>* partRadius) {
     std::vector<ModelVertex> vertices;
-    int partsWithMesh = 0;
-    std::vector<float> partRadius(model->parts.size(), 0.0f);
-    for (std::size_t p = 0; p < model->parts.size(); ++p) {
-        const ModelPart& part = model->parts[p];
+    if (partsWithMesh) *partsWithMesh = 0;
+    if (partRadius) partRadius->assign(model.parts.size(), 0.0f);
+    for (std::size_t p = 0; p < model.parts.size(); ++p) {
+        const ModelPart& part = model.parts[p];
         if (!part.mesh) continue;
         const Mesh& mesh = *part.mesh;
-        for (const MeshVertex& v : mesh.vertices) {
-            partRadius[p] =
-                std::max(partRadius[p], std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z));
+        if (partRadius) {
+            for (const MeshVertex& v : mesh.vertices) {
+                (*partRadius)[p] = std::max((*partRadius)[p],
+                                            std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z));
+            }
         }
         bool used = false;
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -156,37 +156,87 @@ const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
             }
             used = true;
         }
-        partsWithMesh += used ? 1 : 0;
+        if (partsWithMesh) *partsWithMesh += used ? 1 : 0;
     }
-    GpuModel& m = models_[model.get()];
-    if (!m.vao) {
-        glGenBuffers(1, &m.vertexBuffer);
-        glBindVertexArray(0);
-        m.vao = MakeMeshVao(m.vertexBuffer, 0);
-        const GLsizei stride = sizeof(ModelVertex);
-        // Re-point the mesh attributes at the wider vertex and add part and tint flag.
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(ModelVertex, part)));
-        glVertexAttribDivisor(6, 0);
-        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(ModelVertex, tinted)));
-        glVertexAttribDivisor(7, 0);
-        glDisableVertexAttribArray(8);
-    } else {
-        glBindVertexArray(m.vao);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+    return vertices;
+}
+
+GLuint MakeModelVao(GLuint vertexBuffer) {
+    GLuint vao = GpuCache::MakeMeshVao(vertexBuffer, 0);
+    const GLsizei stride = sizeof(ModelVertex);
+    // Re-point the mesh attributes at the wider vertex and add part and tint flag.
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, part)));
+    glVertexAttribDivisor(6, 0);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, tinted)));
+    glVertexAttribDivisor(7, 0);
+    glDisableVertexAttribArray(8);
     glBindVertexArray(0);
+    return vao;
+}
+
+}  // namespace
+
+void GpuCache::ReserveModelSpace(GLsizei vertices) {
+    if (modelBuffer_ && modelUsed_ + vertices <= modelCapacity_) return;
+    // The live models are packed again from their sources, so ranges of dropped models come back.
+    GLsizei live = 0;
+    for (auto& [ptr, m] : models_) {
+        if (!m.source.expired()) live += m.vertexCount;
+    }
+    const GLsizei capacity = std::max<GLsizei>(std::max<GLsizei>(4096, 2 * (live + vertices)), modelCapacity_);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity) * static_cast<GLsizeiptr>(sizeof(ModelVertex)),
+                 nullptr, GL_STATIC_DRAW);
+    const GLuint vao = MakeModelVao(buffer);
+    GLsizei used = 0;
+    for (auto it = models_.begin(); it != models_.end();) {
+        std::shared_ptr<const Model> model = it->second.source.lock();
+        if (!model) {
+            it = models_.erase(it);
+            continue;
+        }
+        const std::vector<ModelVertex> data = ModelVertices(*model, nullptr, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used) * static_cast<GLintptr>(sizeof(ModelVertex)),
+                        static_cast<GLsizeiptr>(data.size() * sizeof(ModelVertex)), data.data());
+        it->second.vao = vao;
+        it->second.first = used;
+        used += static_cast<GLsizei>(data.size());
+        ++it;
+    }
+    glDeleteVertexArrays(1, &modelVao_);
+    glDeleteBuffers(1, &modelBuffer_);
+    modelVao_ = vao;
+    modelBuffer_ = buffer;
+    modelCapacity_ = capacity;
+    modelUsed_ = used;
+}
+
+const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
+    if (!model) return nullptr;
+    auto it = models_.find(model.get());
+    if (it != models_.end() && it->second.source.lock() == model) return &it->second;
+    // A model freed and another made at its address: the old range is left to the next packing.
+    if (it != models_.end()) models_.erase(it);
+    int partsWithMesh = 0;
+    std::vector<float> partRadius;
+    const std::vector<ModelVertex> vertices = ModelVertices(*model, &partsWithMesh, &partRadius);
+    ReserveModelSpace(static_cast<GLsizei>(vertices.size()));
+    GpuModel& m = models_[model.get()];
+    m.vao = modelVao_;
+    m.first = modelUsed_;
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, modelBuffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m.first) * static_cast<GLintptr>(sizeof(ModelVertex)),
+                    static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data());
+    modelUsed_ += static_cast<GLsizei>(vertices.size());
     m.vertexCount = static_cast<GLsizei>(vertices.size());
     m.partsWithMesh = partsWithMesh;
     m.partRadius = std::move(partRadius);
@@ -241,15 +291,8 @@ void GpuCache::Sweep() {
             ++it;
         }
     }
-    for (auto it = models_.begin(); it != models_.end();) {
-        if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            it = models_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // A dropped model's range stays unused until the shared buffer is next packed.
+    std::erase_if(models_, [](const auto& entry) { return entry.second.source.expired(); });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);

@@ -25,11 +25,12 @@ struct GpuMesh {
     std::weak_ptr<const Mesh> source;
 };
 
-// All parts of one model in one vertex buffer, each vertex knowing its part and whether the side's
-// colour tints it. Instance attributes (4-5: tint, matrix base) are pointed per draw.
+// All parts of one model as one range of the shared model buffer, each vertex knowing its part and
+// whether the side's colour tints it. Every model shares one vertex array, so models of one material
+// can go in a single multi-draw. Instance attributes (4-5: tint, matrix base) are pointed per draw.
 struct GpuModel {
-    GLuint vao = 0;
-    GLuint vertexBuffer = 0;
+    GLuint vao = 0;       // the shared model vertex array (changes when the buffer grows)
+    GLint first = 0;      // first vertex in the shared buffer
     GLsizei vertexCount = 0;
     int partsWithMesh = 0;
     std::vector<float> partRadius;  // per part: largest distance of its mesh from its y axis
@@ -73,10 +74,17 @@ public:
 
 private:
     void Upload(GpuTexture& texture, const Bitmap& bitmap);
+    // Room for `vertices` more in the shared model buffer; remakes it larger, packing the live
+    // models, when it is full.
+    void ReserveModelSpace(GLsizei vertices);
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const Bitmap*, GpuTexture> textures_;
     std::unordered_map<const Model*, GpuModel> models_;
+    GLuint modelVao_ = 0;
+    GLuint modelBuffer_ = 0;
+    GLsizei modelCapacity_ = 0;  // vertices
+    GLsizei modelUsed_ = 0;
     GLuint white_ = 0;
 };
 

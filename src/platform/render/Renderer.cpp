@@ -144,9 +144,12 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0;
     GLuint modelInstanceBuffer = 0;
     GLuint matrixTexture = 0;  // world matrices of every model part this frame
+    GLuint indirectBuffer = 0;  // the model multi-draws' commands this frame
+    bool multiDraw = false;     // the driver draws many models in one call (OpenGL 4.3)
     GLuint dynamicBuffer = 0;  // trail ribbons
     GLuint dynamicVao = 0;
     GLuint overlayBuffer = 0;
+    GLuint overlaySlotBuffer = 0;  // per vertex: which of the draw's pictures it shows
     GLuint overlayVao = 0;
     GLuint overlaySampler = 0;
     std::shared_ptr<const Mesh> groundQuad;  // unit quad facing up: sprites and shadows
@@ -162,11 +165,30 @@ struct Renderer::Impl {
     std::vector<Group> groups;
     std::unordered_map<GroupKey, int, GroupKeyHash> groupIndex;
     std::vector<int> order;
+    // Runs of `order` drawn by one call: consecutive model groups of one pass and material.
+    struct Batch {
+        std::size_t begin = 0, end = 0;  // into order
+        std::size_t commands = 0;        // offset into indirectCommands (multi-draw only)
+    };
+    struct DrawCommand {
+        GLuint count, instanceCount, first, baseInstance;
+    };
+    std::vector<Batch> batches;
+    std::vector<DrawCommand> indirectCommands;
     std::vector<Instance> instanceData;
     std::vector<ModelInstance> modelInstanceData;
     std::vector<Matrix4> partMatrices;
     std::vector<MeshVertex> trailVertices;
     std::vector<Vertex2D> overlayVertices;
+    std::vector<float> overlaySlots;
+    // Consecutive runs of one clip drawn by one call, with up to kOverlayUnits pictures.
+    struct OverlayDraw {
+        DrawClipRect clip;
+        GLint first = 0;
+        GLsizei count = 0;
+        std::vector<GLuint> textures;
+    };
+    std::vector<OverlayDraw> overlayDraws;
     const GpuMesh* ground = nullptr;  // the ground quad's GPU copy this frame
     int shadowGroup = -1;
     std::size_t identityOffset = 0;  // one identity instance for the trail ribbons
@@ -212,7 +234,10 @@ struct Renderer::Impl {
     void CollectSprites();
     void CollectParticles(const FrameView& view);
     void Upload();
+    void MakeBatches();
     void Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats);
+    void DrawGroup(const Group& g, Stats& stats);
+    void DrawModels(const Batch& batch, Stats& stats);
 
     void DestroyTarget() {
         glDeleteFramebuffers(1, &target.msFbo);
@@ -237,6 +262,11 @@ Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
     glBindTexture(GL_TEXTURE_2D, r.matrixTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenBuffers(1, &r.indirectBuffer);
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    r.multiDraw = major > 4 || (major == 4 && minor >= 3);
     glGenBuffers(1, &r.dynamicBuffer);
     r.dynamicVao = GpuCache::MakeMeshVao(r.dynamicBuffer, 0);
     glBindVertexArray(0);
@@ -255,6 +285,10 @@ Renderer::Renderer(GraphicsContext& context) : impl_(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glGenBuffers(1, &r.overlaySlotBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
     glBindVertexArray(0);
 
     // Interface pictures are not tiled: clamp so edges do not bleed in from the far side.
@@ -288,9 +322,11 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &r.instanceBuffer);
     glDeleteBuffers(1, &r.modelInstanceBuffer);
     glDeleteTextures(1, &r.matrixTexture);
+    glDeleteBuffers(1, &r.indirectBuffer);
     glDeleteBuffers(1, &r.dynamicBuffer);
     glDeleteVertexArrays(1, &r.dynamicVao);
     glDeleteBuffers(1, &r.overlayBuffer);
+    glDeleteBuffers(1, &r.overlaySlotBuffer);
     glDeleteVertexArrays(1, &r.overlayVao);
     glDeleteSamplers(1, &r.overlaySampler);
 }
@@ -564,6 +600,10 @@ void Renderer::Impl::Upload() {
         const Group& gb = groups[static_cast<std::size_t>(b)];
         if (ga.pass != gb.pass) return ga.pass < gb.pass;
         if (ga.sortKey != gb.sortKey) return ga.sortKey < gb.sortKey;
+        // Opaque models of one material side by side, so one call draws them all; depth sorts
+        // them out whatever the order. Blended ones keep the order they came in.
+        if (ga.pass == kOpaque && ga.model && gb.model && ga.material != gb.material)
+            return ga.material < gb.material;
         return a < b;
     });
     instanceData.clear();
@@ -603,6 +643,74 @@ void Renderer::Impl::Upload() {
         glActiveTexture(GL_TEXTURE0);
     }
     static_assert(sizeof(Matrix4) == 16 * sizeof(float), "matrices are uploaded as they lie in memory");
+    MakeBatches();
+}
+
+void Renderer::Impl::MakeBatches() {
+    batches.clear();
+    indirectCommands.clear();
+    for (std::size_t i = 0; i < order.size();) {
+        const Group& g = groups[static_cast<std::size_t>(order[i])];
+        Batch batch{i, i + 1, indirectCommands.size()};
+        if (g.model) {
+            while (batch.end < order.size()) {
+                const Group& next = groups[static_cast<std::size_t>(order[batch.end])];
+                if (!next.model || next.pass != g.pass || next.material != g.material) break;
+                ++batch.end;
+            }
+            if (multiDraw) {
+                for (std::size_t k = batch.begin; k < batch.end; ++k) {
+                    const Group& m = groups[static_cast<std::size_t>(order[k])];
+                    indirectCommands.push_back({static_cast<GLuint>(m.model->vertexCount),
+                                                static_cast<GLuint>(m.count()), static_cast<GLuint>(m.model->first),
+                                                static_cast<GLuint>(m.offset / sizeof(ModelInstance))});
+                }
+            }
+        }
+        batches.push_back(batch);
+        i = batch.end;
+    }
+    if (!indirectCommands.empty() && drawModels) {
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+        glBufferData(GL_DRAW_INDIRECT_BUFFER,
+                     static_cast<GLsizeiptr>(indirectCommands.size() * sizeof(DrawCommand)),
+                     indirectCommands.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    }
+}
+
+void Renderer::Impl::DrawGroup(const Group& g, Stats& stats) {
+    auto count = static_cast<GLsizei>(g.count());
+    glBindVertexArray(g.mesh->vao);
+    GpuCache::PointInstances(instanceBuffer, g.offset);
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    stats.instances += count;
+    stats.triangles += g.mesh->indexCount / 3 * count;
+    ++stats.drawCalls;
+}
+
+// Every model of the batch shares the vertex array and material: one multi-draw where the driver
+// has it, else one instanced draw per model.
+void Renderer::Impl::DrawModels(const Batch& batch, Stats& stats) {
+    const Group& head = groups[static_cast<std::size_t>(order[batch.begin])];
+    glBindVertexArray(head.model->vao);
+    for (std::size_t k = batch.begin; k < batch.end; ++k) {
+        const Group& g = groups[static_cast<std::size_t>(order[k])];
+        auto count = static_cast<GLsizei>(g.count());
+        stats.instances += count * g.model->partsWithMesh;
+        stats.triangles += g.model->vertexCount / 3 * count;
+        if (multiDraw) continue;
+        GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
+        glDrawArraysInstanced(GL_TRIANGLES, g.model->first, g.model->vertexCount, count);
+        ++stats.drawCalls;
+    }
+    if (!multiDraw) return;
+    GpuCache::PointModelInstances(modelInstanceBuffer, 0);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, indirectBuffer);
+    glMultiDrawArraysIndirect(GL_TRIANGLES, reinterpret_cast<const void*>(batch.commands * sizeof(DrawCommand)),
+                              static_cast<GLsizei>(batch.end - batch.begin), 0);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    ++stats.drawCalls;
 }
 
 void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats) {
@@ -619,8 +727,8 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int statePass = -1;
     GLuint program = 0;
-    for (int gi : order) {
-        const Group& g = groups[static_cast<std::size_t>(gi)];
+    for (const Batch& batch : batches) {
+        const Group& g = groups[static_cast<std::size_t>(order[batch.begin])];
         if (g.model && !drawModels) continue;
         if (g.pass != statePass) {
             statePass = g.pass;
@@ -632,21 +740,11 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
             glUseProgram(program);
         }
         SetMaterialUniforms(*this, program, materials[static_cast<std::size_t>(g.material)]);
-        auto count = static_cast<GLsizei>(g.count());
         if (g.model) {
-            glBindVertexArray(g.model->vao);
-            GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, g.model->vertexCount, count);
-            stats.instances += count * g.model->partsWithMesh;
-            stats.triangles += g.model->vertexCount / 3 * count;
+            DrawModels(batch, stats);
         } else {
-            glBindVertexArray(g.mesh->vao);
-            GpuCache::PointInstances(instanceBuffer, g.offset);
-            glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-            stats.instances += count;
-            stats.triangles += g.mesh->indexCount / 3 * count;
+            DrawGroup(g, stats);
         }
-        ++stats.drawCalls;
     }
     if (program != meshProgram.id()) meshProgram.Use();
     if (!trailVertices.empty()) {
@@ -667,6 +765,12 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
     glDepthMask(GL_TRUE);
 }
 
+namespace {
+
+constexpr std::size_t kOverlayUnits = 8;  // matches the overlay shader's picture array
+
+}  // namespace
+
 void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;
@@ -674,8 +778,33 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     r.overlayVertices.clear();
-    for (const auto& run : list.runs())
-        r.overlayVertices.insert(r.overlayVertices.end(), run.vertices.begin(), run.vertices.end());
+    r.overlaySlots.clear();
+    r.overlayDraws.clear();
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& run : list.runs()) {
+        const auto count = static_cast<GLsizei>(run.vertices.size() - run.vertices.size() % 3);
+        if (count == 0) continue;
+        const GLuint texture = r.cache.TextureFor(run.texture);
+        // Painting order is kept: a run joins the draw before it, whose triangles come first.
+        Impl::OverlayDraw* draw = r.overlayDraws.empty() ? nullptr : &r.overlayDraws.back();
+        std::size_t slot = 0;
+        if (draw && draw->clip == run.clip) {
+            auto found = std::find(draw->textures.begin(), draw->textures.end(), texture);
+            slot = static_cast<std::size_t>(found - draw->textures.begin());
+            if (found == draw->textures.end() && draw->textures.size() == kOverlayUnits) draw = nullptr;
+        } else {
+            draw = nullptr;
+        }
+        if (!draw) {
+            r.overlayDraws.push_back({run.clip, static_cast<GLint>(r.overlayVertices.size()), 0, {}});
+            draw = &r.overlayDraws.back();
+            slot = 0;
+        }
+        if (slot == draw->textures.size()) draw->textures.push_back(texture);
+        r.overlayVertices.insert(r.overlayVertices.end(), run.vertices.begin(), run.vertices.begin() + count);
+        r.overlaySlots.insert(r.overlaySlots.end(), static_cast<std::size_t>(count), static_cast<float>(slot));
+        draw->count += count;
+    }
     if (r.overlayVertices.empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -687,35 +816,40 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     r.overlayProgram.Use();
     Matrix4 projection = Matrix4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
     glUniformMatrix4fv(r.overlayProgram.Location("uProjection"), 1, GL_FALSE, projection.m);
-    glUniform1i(r.overlayProgram.Location("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, r.overlaySampler);
+    for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) {
+        const std::string name = "uTextures[" + std::to_string(unit) + "]";
+        glUniform1i(r.overlayProgram.Location(name.c_str()), static_cast<GLint>(unit));
+        glBindSampler(static_cast<GLuint>(unit), r.overlaySampler);
+    }
     glBindVertexArray(r.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, r.overlayBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayVertices.size() * sizeof(Vertex2D)),
                  r.overlayVertices.data(), GL_STREAM_DRAW);
-    GLint first = 0;
-    for (const auto& run : list.runs()) {
-        auto count = static_cast<GLsizei>(run.vertices.size());
-        if (count == 0) continue;
-        if (run.clip.width >= 0 && run.clip.height >= 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlaySlots.size() * sizeof(float)),
+                 r.overlaySlots.data(), GL_STREAM_DRAW);
+    for (const Impl::OverlayDraw& draw : r.overlayDraws) {
+        if (draw.clip.width >= 0 && draw.clip.height >= 0) {
             glEnable(GL_SCISSOR_TEST);
-            auto x0 = static_cast<GLint>(std::floor(run.clip.x));
-            auto y0 = static_cast<GLint>(std::floor(run.clip.y));
-            auto x1 = static_cast<GLint>(std::ceil(run.clip.x + run.clip.width));
-            auto y1 = static_cast<GLint>(std::ceil(run.clip.y + run.clip.height));
+            auto x0 = static_cast<GLint>(std::floor(draw.clip.x));
+            auto y0 = static_cast<GLint>(std::floor(draw.clip.y));
+            auto x1 = static_cast<GLint>(std::ceil(draw.clip.x + draw.clip.width));
+            auto y1 = static_cast<GLint>(std::ceil(draw.clip.y + draw.clip.height));
             glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, r.cache.TextureFor(run.texture));
-        glDrawArrays(GL_TRIANGLES, first, count - count % 3);
+        for (std::size_t unit = 0; unit < draw.textures.size(); ++unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, draw.textures[unit]);
+        }
+        glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
         ++stats_.drawCalls;
-        stats_.triangles += count / 3;
-        first += count;
+        stats_.triangles += draw.count / 3;
     }
+    for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_SCISSOR_TEST);
-    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -737,26 +871,30 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
         t.width = width;
         t.height = height;
         t.samples = std::min(4, static_cast<int>(maxSamples));
-        auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint& depth, int samples) {
+        auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint* depth, int samples) {
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glGenRenderbuffers(1, &color);
             glBindRenderbuffer(GL_RENDERBUFFER, color);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            if (depth) {
+                glGenRenderbuffers(1, depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+            }
             return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         };
-        bool ok = makeBuffers(t.fbo, t.color, t.depth, 0);
-        if (ok && t.samples > 1 && !makeBuffers(t.msFbo, t.msColor, t.msDepth, t.samples)) {
+        // With a multisampled target the plain one only receives the resolved colour: no depth.
+        bool ok = t.samples > 1 && makeBuffers(t.msFbo, t.msColor, &t.msDepth, t.samples);
+        if (!ok) {
             glDeleteFramebuffers(1, &t.msFbo);
             glDeleteRenderbuffers(1, &t.msColor);
             glDeleteRenderbuffers(1, &t.msDepth);
             t.msFbo = t.msColor = t.msDepth = 0;
         }
+        ok = makeBuffers(t.fbo, t.color, t.msFbo ? nullptr : &t.depth, 0);
         if (!ok) {
             Log::Error("off-screen render target cannot be made");
             r.DestroyTarget();
@@ -789,6 +927,10 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
     }
     result.version = 1;
     return result;
+}
+
+bool Renderer::multiDraws() const {
+    return impl_->multiDraw;
 }
 
 Renderer::CacheSizes Renderer::cacheSizes() const {

@@ -52,6 +52,9 @@ public:
         std::size_t meshes = 0, models = 0, textures = 0;
     };
     CacheSizes cacheSizes() const;
+    // True when the driver draws all opaque models of one material in a single call (OpenGL 4.3);
+    // otherwise each model is a call of its own.
+    bool multiDraws() const;
 
     // Counted since the last RenderScene began.
     const Stats& stats() const { return stats_; }

@@ -107,12 +107,15 @@ inline constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot + 0.5);
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -121,10 +124,22 @@ inline constexpr const char* kOverlayFragment = R"(#version 330 core
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in int vSlot;
+// Several pictures in one draw: each vertex names the unit its picture is bound to. The
+// pictures have no mipmaps, so level 0 is what an implicit lookup would read too.
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * texture(uTexture, vUv);
+    vec4 t;
+    if (vSlot == 0) t = textureLod(uTextures[0], vUv, 0.0);
+    else if (vSlot == 1) t = textureLod(uTextures[1], vUv, 0.0);
+    else if (vSlot == 2) t = textureLod(uTextures[2], vUv, 0.0);
+    else if (vSlot == 3) t = textureLod(uTextures[3], vUv, 0.0);
+    else if (vSlot == 4) t = textureLod(uTextures[4], vUv, 0.0);
+    else if (vSlot == 5) t = textureLod(uTextures[5], vUv, 0.0);
+    else if (vSlot == 6) t = textureLod(uTextures[6], vUv, 0.0);
+    else t = textureLod(uTextures[7], vUv, 0.0);
+    fragColor = vColor * t;
 }
 )";
 

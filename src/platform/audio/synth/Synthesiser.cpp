@@ -1,9 +1,12 @@
 #include "platform/audio/synth/Synthesiser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/synth/RecipeHash.h"
 #include "platform/audio/synth/Parallel.h"
 #include "platform/audio/synth/Sequencer.h"
 #include "platform/audio/synth/Space.h"
@@ -83,19 +86,36 @@ AudioSamples Render(const ClipRecipe& recipe) {
 }
 
 std::vector<std::shared_ptr<const AudioSamples>> RenderAll(const std::vector<const ClipRecipe*>& recipes,
-                                                           unsigned threads) {
+                                                           unsigned threads, ClipCache* cache,
+                                                           RenderAllReport* report, const StopFlag* stop,
+                                                           bool cacheOnly) {
     std::vector<std::shared_ptr<const AudioSamples>> results(recipes.size());
     std::vector<size_t> order(recipes.size());
     std::iota(order.begin(), order.end(), size_t{0});
     // Longest first, so the long loops do not start last and hold everything up.
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return recipes[a]->length > recipes[b]->length; });
+    std::atomic<int> fromCache{0};
     ParallelFor(
         order.size(),
         [&](size_t i) {
-            results[order[i]] = std::make_shared<const AudioSamples>(Render(*recipes[order[i]]));
+            if (stop && stop->load()) return;
+            const ClipRecipe& recipe = *recipes[order[i]];
+            const std::uint64_t key = cache ? RecipeHash(recipe) : 0;
+            if (cache) {
+                if (std::shared_ptr<const AudioSamples> kept = cache->Load(key)) {
+                    results[order[i]] = std::move(kept);
+                    ++fromCache;
+                    return;
+                }
+                if (cacheOnly) return;
+            }
+            auto samples = std::make_shared<const AudioSamples>(Render(recipe));
+            if (cache) cache->Store(key, *samples);
+            results[order[i]] = std::move(samples);
         },
         threads);
+    if (report) report->fromCache = fromCache;
     return results;
 }
 
