@@ -58,6 +58,14 @@ public:
         return true;
     }
 
+    bool Bool(const char* key, bool& out) {
+        const Json* v = Member(key);
+        if (!v) return Fail(std::string("needs \"") + key + "\"");
+        if (!v->is_boolean()) return Fail(std::string("\"") + key + "\" must be true or false");
+        out = v->get<bool>();
+        return true;
+    }
+
     bool HasMember(const char* key) const { return step_.contains(key); }
 
     // A file to write: its folder must exist.
@@ -149,7 +157,7 @@ bool ReadStep(const Json& raw, ScriptStep& step, std::string& problem) {
     bool ok = true;
     switch (step.op) {
         case ScriptStep::Op::Tap:
-            ok = read.Target(raw, step.target, "");
+            ok = read.Target(raw, step.target, "") && (!read.HasMember("ifShown") || read.Bool("ifShown", step.ifShown));
             break;
         case ScriptStep::Op::Hold:
             ok = read.Target(raw, step.target, "") && read.Seconds(step.seconds);

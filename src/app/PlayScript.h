@@ -19,6 +19,7 @@ struct ScriptStep {
     ScriptTarget to;      // drag: where it ends
     float seconds = 0;    // hold, drag, wait, waitFor
     float holdSeconds = 0;  // drag: kept still at `from` this long before it moves
+    bool ifShown = false;   // tap: skipped, not failed, when the target is not on screen
     std::string name;     // waitFor: the object (or scene) awaited; key: the key
     bool waitForScene = false;  // waitFor names a scene, not an object
     std::filesystem::path out;  // shot, dump

@@ -88,7 +88,7 @@ std::string ScriptPlayer::Touch(const ScriptStep& step) {
     Vector2 from;
     Vector2 to;
     std::string why;
-    if (!step.target.Resolve(from, why)) return why;
+    if (!step.target.Resolve(from, why)) return step.ifShown ? "" : why;
     if (step.op == ScriptStep::Op::Drag && !step.to.Resolve(to, why)) return why;
 
     injector_.Press(kFinger, from);

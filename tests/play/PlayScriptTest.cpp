@@ -28,10 +28,11 @@ TEST(PlayScriptTest, ReadsEveryOpAndTargetForm) {
     full.push_back({{"op", "shot"}, {"out", out + ".png"}, {"size", "270x480"}});
     full.push_back({{"op", "shot"}, {"out", out + ".png"}});
     full.push_back({{"op", "dump"}, {"out", out + ".json"}});
+    full.push_back({{"op", "tap"}, {"on", "TestAdvertUI.PressedCloseBtn"}, {"ifShown", true}});
     std::string error;
     auto steps = PlayScript::Parse(full, error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 12u);
+    ASSERT_EQ(steps->size(), 13u);
     const auto& s = *steps;
     EXPECT_EQ(s[0].target.Describe(), "on \"UIManager.PressedFightBtn\"");
     EXPECT_EQ(s[1].target.form->key, "cell");
@@ -49,6 +50,8 @@ TEST(PlayScriptTest, ReadsEveryOpAndTargetForm) {
     EXPECT_EQ(s[9].height, 480);
     EXPECT_EQ(s[10].width, 0);  // the screen's size
     EXPECT_EQ(s[11].out, out + ".json");
+    EXPECT_FALSE(s[0].ifShown);
+    EXPECT_TRUE(s[12].ifShown);
 }
 
 TEST(PlayScriptTest, RefusesMalformedStepsNamingTheStepAndTheProblem) {
@@ -68,6 +71,8 @@ TEST(PlayScriptTest, RefusesMalformedStepsNamingTheStepAndTheProblem) {
         {R"([{"op": "tap", "at": [1]}])", "step 0: \"at\" must be two numbers"},
         {R"([{"op": "tap", "on": "a", "seconds": 1}])", "step 0: unknown field \"seconds\""},
         {R"([{"op": "hold", "on": "a"}])", "step 0: needs \"seconds\""},
+        {R"([{"op": "tap", "on": "a", "ifShown": 1}])", "\"ifShown\" must be true or false"},
+        {R"([{"op": "hold", "on": "a", "seconds": 1, "ifShown": true}])", "unknown field \"ifShown\""},
         {R"([{"op": "wait", "seconds": -1}])", "\"seconds\" must be a number of 0 or more"},
         {R"([{"op": "wait", "seconds": "2"}])", "\"seconds\" must be a number of 0 or more"},
         {R"([{"op": "drag", "from": {"cell": 1}, "seconds": 1}])", "step 0: needs \"to\""},

@@ -127,6 +127,14 @@ TEST_F(ScriptPlayerTest, ATapOnWhatIsNotVisibleFailsAndTouchesNothing) {
     }
 }
 
+TEST_F(ScriptPlayerTest, ATapIfShownSkipsWhatIsNotThereAndTapsWhatIs) {
+    const int frame = Time::frameCount();
+    EXPECT_EQ(Play(R"([{"op": "tap", "on": "advertClose", "ifShown": true}])"), ScriptPlayer::kDone) << err.str();
+    EXPECT_EQ(Time::frameCount(), frame);
+    EXPECT_EQ(Play(R"([{"op": "tap", "on": "UIManager.PressedFightBtn", "ifShown": true}])"), ScriptPlayer::kDone);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScriptPlayerTest, HoldKeepsTheFingerDownForItsGameSeconds) {
     Pad* pad = PlaceImage("pad", root, {500, 500, 200, 200})->gameObject().AddComponent<Pad>();
     Time::SetTimeScale(1.5f);  // game seconds, not frames

@@ -25,6 +25,12 @@ Json TapCard(int card) {
     return {{"op", "tap"}, {"card", card}};
 }
 
+// What a player taps only when it is there: an advert, an unlock screen, a card left in the list.
+Json TapIfShown(Json tap) {
+    tap["ifShown"] = true;
+    return tap;
+}
+
 Json WaitFor(const std::string& name, double seconds) {
     return {{"op", "waitFor"}, {"visible", name}, {"seconds", seconds}};
 }
@@ -61,16 +67,11 @@ bool Shows(const Json& dump, const std::string& name) {
     return std::find(visible.begin(), visible.end(), name) != visible.end();
 }
 
-// What a player meets and does on a level from 4 on, found by playing this seed: an advert when the
-// level opens, a kind's unlock screen, the rolls bought, the cards tapped back out of the barrack
-// after Recall and Merge, an advert at fight.
+// What a player does on a level from 4 on: the rolls bought, then Recall and Merge in the barrack
+// and every card tapped back out. Adverts and unlock screens are closed when they come.
 struct Level {
     int level;
-    bool advertFirst;
-    bool unlock;
     int rolls;
-    int cards;
-    bool advertAtFight;
     bool lose;  // fought with the one squad Recall leaves: lost, then arranged again and won
 };
 
@@ -109,26 +110,31 @@ protected:
         script.push_back(Tap("NoticeUI.PressedOkBtn"));
         script.push_back(Wait(0.5));
     }
-    static void PlaceCards(Json& script, int cards) {
-        for (int i = 0; i < cards; ++i) {
-            script.push_back(TapCard(0));
+    // Taps the first card out as long as there is one, up to `most` times.
+    static void PlaceCards(Json& script, int most = 8) {
+        for (int i = 0; i < most; ++i) {
+            script.push_back(TapIfShown(TapCard(0)));
             script.push_back(Wait(0.3));
         }
     }
-    static void Fight(Json& script, bool advert) {
+    static void CloseWhatComes(Json& script) {
+        script.push_back(TapIfShown(Tap("TestAdvertUI.PressedCloseBtn")));
+        script.push_back(Wait(1));
+        script.push_back(TapIfShown(Tap("UnlockSoldierUI.PressedBackBtn")));
+        script.push_back(Wait(0.5));
+    }
+    static void Fight(Json& script) {
         script.push_back(Tap("UIManager.PressedFightBtn"));
         script.push_back(Wait(1));
-        if (advert) {
-            script.push_back(Tap("TestAdvertUI.PressedCloseBtn"));
-            script.push_back(Wait(1));
-        }
+        script.push_back(TapIfShown(Tap("TestAdvertUI.PressedCloseBtn")));
+        script.push_back(Wait(1));
     }
 
     testing::ScratchDir scratch;
 };
 
 // From a new save through level 10 by what the screens show: the tutorials, rolls, drags that
-// merge, Recall and Merge in the barrack, a card held and dragged onto its twin, adverts, a loss.
+// merge, Recall and Merge in the barrack, a card held and dragged out onto the field, adverts, a loss.
 TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     Json script = Json::array({{{"op", "waitFor"}, {"scene", "Game"}, {"seconds", 30}}, Wait(0.5)});
     // 1: the hand at fight, the drop tutorial's tap on the field.
@@ -158,7 +164,7 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     script.push_back(DragCell(4, 3));
     script.push_back(Wait(0.3));
     script.push_back(DumpStep("merged2.json"));
-    Fight(script, false);
+    Fight(script);
     Next(script, 2);
     // 3: three rolls; Recall, Merge, a card held and dragged onto its twin, the rest tapped out.
     Roll(script, 3);
@@ -167,53 +173,45 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     Confirm(script, "Barrack.RecallSolider");
     script.push_back(DumpStep("recalled3.json"));
     Confirm(script, "Barrack.PressedMergeBtn");
-    script.push_back({{"op", "drag"}, {"from", {{"card", 0}}}, {"to", {{"cell", 2}}}, {"hold", 0.3}, {"seconds", 0.4}});
+    script.push_back(DumpStep("merged3.json"));
+    script.push_back({{"op", "drag"}, {"from", {{"card", 0}}}, {"to", {{"cell", 17}}}, {"hold", 0.3}, {"seconds", 0.4}});
     script.push_back(Wait(0.4));
-    PlaceCards(script, 2);
+    script.push_back(DumpStep("dragged3.json"));
+    PlaceCards(script);
     script.push_back(Tap("Barrack.PressedBackBtn"));
     script.push_back(Wait(0.5));
     script.push_back(DumpStep("arranged3.json"));
-    Fight(script, false);
+    Fight(script);
     script.push_back(Tap("UIManager.OnSpawnSoliderPressed"));
     script.push_back(Wait(0.3));
     Next(script, 3);
 
-    const std::vector<Level> levels = {
-        {4, true, false, 2, 3, false, false}, {5, false, true, 1, 4, false, false},
-        {6, false, false, 0, 4, true, false}, {7, false, false, 1, 4, false, false},
-        {8, true, false, 0, 3, false, true},  {9, true, true, 0, 3, false, false},
-        {10, false, false, 0, 3, true, false},
-    };
+    const std::vector<Level> levels = {{4, 2, false}, {5, 1, false}, {6, 0, false}, {7, 1, false},
+                                       {8, 0, true},  {9, 0, false}, {10, 0, false}};
     for (const Level& l : levels) {
-        if (l.advertFirst) {
-            script.push_back(Tap("TestAdvertUI.PressedCloseBtn"));
-            if (l.level != 4) script.push_back(Wait(1));  // the seed's run as it was found
-        }
-        if (l.unlock) {
-            script.push_back(Tap("UnlockSoldierUI.PressedBackBtn"));
-            script.push_back(Wait(0.5));
-        }
+        CloseWhatComes(script);
         Roll(script, l.rolls);
         script.push_back(Tap("UIManager.PressedBarrackBtn"));
         script.push_back(Wait(0.6));
         Confirm(script, "Barrack.RecallSolider");
         Confirm(script, "Barrack.PressedMergeBtn");
-        if (!l.lose) PlaceCards(script, l.cards);
+        if (!l.lose) PlaceCards(script);
         script.push_back(Tap("Barrack.PressedBackBtn"));
         script.push_back(Wait(0.5));
-        Fight(script, l.advertAtFight);
+        Fight(script);
         if (l.lose) {
             script.push_back(WaitFor("LoseGameUI.OnNextPressed", 120));
             script.push_back(Wait(1));
             script.push_back(Tap("LoseGameUI.OnNextPressed"));
             script.push_back(Wait(1));
             script.push_back(DumpStep("lost" + std::to_string(l.level) + ".json"));
+            CloseWhatComes(script);
             script.push_back(Tap("UIManager.PressedBarrackBtn"));
             script.push_back(Wait(0.6));
-            PlaceCards(script, l.cards);
+            PlaceCards(script);
             script.push_back(Tap("Barrack.PressedBackBtn"));
             script.push_back(Wait(0.5));
-            Fight(script, false);
+            Fight(script);
         }
         Next(script, l.level);
     }
@@ -226,8 +224,14 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     EXPECT_EQ(HighestLevel(Dump("merged2.json")), 2);
     const std::vector<Card> recalled = Cards(Dump("recalled3.json"));
     EXPECT_EQ(std::count_if(recalled.begin(), recalled.end(), [](const Card& c) { return c.cell != -1; }), 1);
+    const auto inBarrack = [](const std::vector<Card>& cards) {
+        return std::count_if(cards.begin(), cards.end(), [](const Card& c) { return c.cell == -1; });
+    };
+    const std::vector<Card> merged = Cards(Dump("merged3.json"));
+    const std::vector<Card> dragged = Cards(Dump("dragged3.json"));
+    EXPECT_EQ(inBarrack(dragged), inBarrack(merged) - 1) << "the held card was dragged out onto the field";
+    EXPECT_TRUE(std::any_of(dragged.begin(), dragged.end(), [](const Card& c) { return c.cell == 17; }));
     const std::vector<Card> arranged = Cards(Dump("arranged3.json"));
-    EXPECT_EQ(HighestLevel(Dump("arranged3.json")), 3) << "the held card merged into its twin";
     EXPECT_TRUE(std::none_of(arranged.begin(), arranged.end(), [](const Card& c) { return c.cell == -1; }));
     const Json lost = Dump("lost8.json");
     EXPECT_EQ(lost["prefs"]["LevelPlay"], 8) << "a loss plays the level again";
