@@ -7,6 +7,7 @@ from assets/data/Soldiers.json, so rerun this after changing soldier stats:
     python3 tools/make_campaign.py
 """
 
+import argparse
 import json
 import math
 import pathlib
@@ -14,15 +15,39 @@ import random
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SEED = 7301
+OUT = ROOT / "assets"
 LEVELS = 100
 
 # ---------------------------------------------------------------------------------------------
 # Design rules. Strength is measured in "swordsman level 1" units (see squad_power).
 # ---------------------------------------------------------------------------------------------
 
+# The sensible player's army strength on arrival at level n, in the units of
+# SimulatedPlayer::CardStrength (the `strength` column of `squadforge balance --player sensible`,
+# fitted over levels 1-120): the gold the economy pays sets it, and the enemy follows it.
+PLAYER_BASE, PLAYER_SCALE, PLAYER_POWER = 11.0, 0.131, 1.77
+
+
+def player_strength(n):
+    return PLAYER_BASE + PLAYER_SCALE * (n - 1) ** PLAYER_POWER
+
+
+# Enemy strength per unit of the player's, from ENEMY_START on level 2 to ENEMY_END, closing in
+# over ENEMY_RAMP levels (the two measures differ: the enemy's counts ranged and splash worth, and
+# the player has its reinforcements). Level 1 stays the first-play army's sure win.
+ENEMY_START, ENEMY_END, ENEMY_RAMP = 1.0, 1.0, 10.0
+LEVEL_ONE_STRENGTH = 0.9
+
+
+def enemy_per_player(n):
+    return ENEMY_END - (ENEMY_END - ENEMY_START) * math.exp(-(n - 2) / ENEMY_RAMP)
+
+
 def target_strength(n):
-    """Enemy strength of level n before the wave: a steady, slightly accelerating climb."""
-    return 0.9 + 0.35 * (n - 1) ** 1.5
+    """Enemy strength of level n before the wave."""
+    if n == 1:
+        return LEVEL_ONE_STRENGTH
+    return enemy_per_player(n) * player_strength(n)
 
 
 # Within every ten levels: a breather after the tower, a build-up, the tower level last.
@@ -223,10 +248,23 @@ def write_levels(levels):
         lines.append(",\n".join("      " + card for card in cards))
         lines.append("    ]}" + ("," if i + 1 < len(levels) else ""))
     lines += ["  ]", "}"]
-    (ROOT / "assets/data/DataAllLevel.json").write_text("\n".join(lines) + "\n", encoding="utf-8")
+    (OUT / "data/DataAllLevel.json").write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
 def main():
+    global OUT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets",
+                        help="assets folder to write into (default: this checkout's)")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="try another value of a numeric input above, e.g. --set ENEMY_END=2.5")
+    args = parser.parse_args()
+    OUT = args.out
+    for item in args.set:
+        name, _, value = item.partition("=")
+        if not isinstance(globals().get(name), (int, float)):
+            parser.error(f"--set {item}: no numeric input named {name}")
+        globals()[name] = type(globals()[name])(float(value))
     rng = random.Random(SEED)
     kinds = load_kinds()
     levels, last, barriers = [], None, 0
@@ -242,7 +280,7 @@ def main():
     write_levels(levels)
     random_levels = [i for i in range(RANDOM_LEVEL_FROM - 1, LEVELS) if WAVE[(i + 1) % 10] >= 1.0]
     generation = dict(GENERATION, RandomLevel=",".join(str(i) for i in random_levels))
-    (ROOT / "assets/text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
+    (OUT / "text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
                                                              encoding="utf-8")
 
 

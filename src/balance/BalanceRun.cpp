@@ -204,6 +204,8 @@ bool Campaign::PlayLevels(const PlayerPolicy& policy, std::string& error) {
         row.strength = player.Strength();
         row.cards = player.CardCount();
         row.goldAfter = controller.Gold();
+        row.army = army;
+        std::replace(row.army.begin(), row.army.end(), ',', ' ');
         if (listed) {
             battles->results.resize(static_cast<size_t>(options_.seeds));
             battles->missing = options_.seeds - 1;
@@ -281,12 +283,12 @@ bool BalanceRun::Play(const Options& options, std::vector<BalanceRow>& rows, std
 std::string BalanceRun::Csv(const std::vector<BalanceRow>& rows) {
     std::ostringstream csv;
     csv << "player,level,kind,winRate,wins,battles,timeouts,meanSeconds,strength,cards,goldBefore,goldAfter,"
-           "tries\n";
+           "tries,army\n";
     for (const BalanceRow& r : rows) {
         csv << r.player << ',' << r.level << ',' << r.kind << ',' << std::fixed << std::setprecision(3)
             << r.WinRate() << ',' << r.wins << ',' << r.battles << ',' << r.timeouts << ','
             << std::setprecision(2) << r.meanSeconds << ',' << r.strength << ',' << r.cards << ','
-            << r.goldBefore << ',' << r.goldAfter << ',' << r.tries << '\n';
+            << r.goldBefore << ',' << r.goldAfter << ',' << r.tries << ',' << r.army << '\n';
     }
     return csv.str();
 }

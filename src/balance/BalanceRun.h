@@ -24,6 +24,7 @@ struct BalanceRow {
     int goldBefore = 0;   // on arrival, before the shopping
     int goldAfter = 0;    // left when the first battle began
     int tries = 0;        // battles of the campaign until the level was won (0: never)
+    std::string army;     // the grid the battles began with, "bag_kind_level_cell_lock" joined by spaces
 
     double WinRate() const { return battles > 0 ? static_cast<double>(wins) / battles : 0; }
 };

@@ -113,7 +113,8 @@ void SimulatedPlayer::Arrange() {
     std::stable_sort(cards.begin(), cards.end(), [&](const auto& a, const auto& b) {
         return CardStrength(controller_, *a) > CardStrength(controller_, *b);
     });
-    const std::vector<int> cells = FrontFirstCells(controller_);
+    std::vector<int> cells = FrontFirstCells(controller_);
+    if (cells.size() > static_cast<size_t>(policy_.GridCells())) cells.resize(static_cast<size_t>(policy_.GridCells()));
     // Card k goes to cell k; each drop leaves the cells already done alone.
     for (size_t k = 0; k < cards.size() && k < cells.size(); ++k) {
         if (cards[k]->position == cells[k]) continue;
