@@ -32,15 +32,36 @@ def player_strength(n):
     return PLAYER_BASE + PLAYER_SCALE * (n - 1) ** PLAYER_POWER
 
 
-# Enemy strength per unit of the player's, from ENEMY_START on level 2 to ENEMY_END, closing in
-# over ENEMY_RAMP levels (the two measures differ: the enemy's counts ranged and splash worth, and
-# the player has its reinforcements). Level 1 stays the first-play army's sure win.
-ENEMY_START, ENEMY_END, ENEMY_RAMP = 1.0, 1.0, 10.0
+# Enemy strength per unit of the player's at anchor levels, straight lines between them and the last
+# one held beyond (the two measures differ: the enemy's counts ranged and splash worth, and the
+# player has its reinforcements). Measured: each anchor is where the sensible player wins about
+# 70 % of its battles, found by fighting its armies against campaigns of several strengths.
+# Level 1 stays the first-play army's sure win.
+ENEMY_PER_PLAYER = [(2, 1.15), (20, 1.2), (40, 1.25), (100, 1.3)]
 LEVEL_ONE_STRENGTH = 0.9
+ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
+
+
+def along(points, n):
+    """Straight lines between (level, value) points, the end values held beyond them."""
+    if n <= points[0][0]:
+        return points[0][1]
+    for (a, ya), (b, yb) in zip(points, points[1:]):
+        if n <= b:
+            return ya + (yb - ya) * (n - a) / (b - a)
+    return points[-1][1]
+
+
+def obstacle_factor(n, kind_of_obstacle):
+    if kind_of_obstacle == "tower":
+        return along(TOWER_SPIKE, n)
+    if kind_of_obstacle == "watch":
+        return WATCH_TOWER_FACTOR
+    return 1.0
 
 
 def enemy_per_player(n):
-    return ENEMY_END - (ENEMY_END - ENEMY_START) * math.exp(-(n - 2) / ENEMY_RAMP)
+    return ENEMY_SCALE * along(ENEMY_PER_PLAYER, n)
 
 
 def target_strength(n):
@@ -51,7 +72,15 @@ def target_strength(n):
 
 
 # Within every ten levels: a breather after the tower, a build-up, the tower level last.
-WAVE = {1: 0.85, 2: 0.95, 3: 1.0, 4: 1.05, 5: 1.1, 6: 0.95, 7: 1.05, 8: 1.1, 9: 1.15, 0: 1.0}
+# The sensible player's wins fall from all to none over some 30 % of enemy strength, so the wave
+# is kept shallow: a deeper one would push its crests to certain losses.
+WAVE = {1: 0.94, 2: 0.98, 3: 1.0, 4: 1.02, 5: 1.04, 6: 0.98, 7: 1.02, 8: 1.04, 9: 1.06, 0: 1.0}
+
+# The obstacle levels' own strength factors. A tower level is the spike of its ten, though a tower's
+# army wins less than its strength says (it stands back while the tower is besieged), so the factor
+# is high; it grows as the armies do. Watch towers help the enemy more than they count for.
+TOWER_SPIKE = [(10, 1.45), (60, 1.7), (100, 1.8)]
+WATCH_TOWER_FACTOR = 0.8
 
 
 def squad_count(n):
@@ -104,7 +133,10 @@ LINE_SHARE = {"front": 0.45, "middle": 0.3, "flank": 0.15, "back": 0.1}
 
 # Levels whose records generated levels (101 on) draw from: late ones, no breathers.
 RANDOM_LEVEL_FROM = 80
-GENERATION = dict(LevelStart=100, Difficultdegree=0.1, Degreegrowth=0.02, Growthconstant=1.0)
+# Their enemy's health and attack grow by the difficulty degree, so its strength by its square; the
+# player's grows about 1.65 times from level 90 to level 120, which a degree of about 0.28 at level
+# 120 matches.
+GENERATION = dict(LevelStart=100, Difficultdegree=0.07, Degreegrowth=0.0175, Growthconstant=1.0)
 
 # ---------------------------------------------------------------------------------------------
 
@@ -213,7 +245,7 @@ def obstacle(rng, n, last):
 
 
 def make_level(rng, kinds, n, kind_of_obstacle, barrier_turn):
-    strength = target_strength(n) * WAVE[n % 10]
+    strength = target_strength(n) * WAVE[n % 10] * obstacle_factor(n, kind_of_obstacle)
     army_share = {"tower": TOWER_ARMY_SHARE, "watch": WATCH_TOWER_ARMY_SHARE}.get(kind_of_obstacle, 1.0)
     chosen = choose_kinds(rng, kinds, n, squad_count(n))
     levels, power = size_army(kinds, chosen, strength * army_share)
@@ -257,7 +289,7 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets",
                         help="assets folder to write into (default: this checkout's)")
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
-                        help="try another value of a numeric input above, e.g. --set ENEMY_END=2.5")
+                        help="try another value of a numeric input above, e.g. --set TOWER_ARMY_SHARE=0.8")
     args = parser.parse_args()
     OUT = args.out
     for item in args.set:

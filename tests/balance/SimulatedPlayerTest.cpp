@@ -104,6 +104,29 @@ TEST_F(SimulatedPlayerTest, StrongestCardsStandFrontFirstAndTheRestWaitInTheBarr
     EXPECT_NE(player.ArmyOnGrid().find("1_0_1_11_0"), std::string::npos);
 }
 
+// Sensible fields the front three rows; careful the whole grid.
+TEST_F(SimulatedPlayerTest, OnlyTheCarefulPlayerFillsTheGrid) {
+    for (const auto& [name, onGrid] : {std::pair{"sensible", 21}, std::pair{"careful", 25}}) {
+        SCOPED_TRACE(name);
+        SimulatedPlayer player = Player(name);
+        controller->SetLevelPlay(5);
+        std::vector<std::string> cards;
+        for (int kind = 0; kind < 5; ++kind)
+            for (int level = 1; level <= 5; ++level)
+                cards.push_back(std::to_string(kind * 5 + level) + "_" + std::to_string(kind) + "_" +
+                                std::to_string(level) + "_-1_0");
+        Arrange(cards);
+        player.Arrange();
+        int fielded = 0;
+        for (const auto& card : controller->dataUserDisposeTroop.disposeSoliders) {
+            if (card->position < 0) continue;
+            ++fielded;
+            if (std::string(name) == "sensible") EXPECT_LT(card->position, 21);
+        }
+        EXPECT_EQ(fielded, onGrid);
+    }
+}
+
 TEST_F(SimulatedPlayerTest, ABattleIsPaidAsTheEndScreensPay) {
     SimulatedPlayer player = Player("sensible");
     controller->SetLevelPlay(2);
