@@ -35,9 +35,10 @@ def player_strength(n):
 # Enemy strength per unit of the player's at anchor levels, straight lines between them and the last
 # one held beyond (the two measures differ: the enemy's counts ranged and splash worth, and the
 # player has its reinforcements). Measured: each anchor is where the sensible player wins about
-# 70 % of its battles, found by fighting its armies against campaigns of several strengths.
-# Level 1 stays the first-play army's sure win.
-ENEMY_PER_PLAYER = [(2, 1.15), (20, 1.2), (40, 1.25), (100, 1.3)]
+# 70 % of its battles, found by fighting its armies against campaigns of several strengths. The
+# first levels are kept gentler: on levels 1-4 only the nine starter cells take cards, and a player
+# who does not merge would meet its wall there already. Level 1 stays the first-play army's sure win.
+ENEMY_PER_PLAYER = [(2, 0.5), (4, 0.6), (5, 0.8), (10, 1.05), (20, 1.2), (40, 1.25), (100, 1.3)]
 LEVEL_ONE_STRENGTH = 0.9
 ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
 
