@@ -98,10 +98,11 @@ PREVIEW_LEVELS = 1
 FEATURE_LEVELS = 3
 
 # Worth of a squad beyond plain hp x damage: ranged soldiers fire from safety, splash hits several,
-# and a priest's conversions are rated like a swordsman squad of the same level.
+# and a priest's conversions are rated like three swordsman squads of the same level (rated as one,
+# the priest's first levels were walls that no player passed).
 RANGED_WORTH = 1.6
 SPLASH_WORTH_PER_RADIUS = 1.0
-PRIEST_WORTH = 1.3
+PRIEST_WORTH = 3.0
 
 # Obstacles. Every tenth level is a tower level; watch towers and barriers are sprinkled on the rest.
 TOWER_EVERY = 10

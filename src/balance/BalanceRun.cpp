@@ -167,10 +167,11 @@ void Campaign::ReportFinished(bool all) {
 
 bool Campaign::Play(const PlayerPolicy& policy, std::vector<BalanceRow>& rows, std::string& error) {
     const bool played = PlayLevels(policy, error);
-    // The pool's battles refer to this campaign: all of them end before it does.
+    // Levels are printed as their last battles come in; and the pool's battles refer to this
+    // campaign, so all of them end before it does.
+    if (played) ReportFinished(true);
     WaitForAll();
     if (!played) return false;
-    ReportFinished(true);
     for (auto& [level, battles] : levels_) {
         if (!battles->error.empty()) {
             error = battles->error;

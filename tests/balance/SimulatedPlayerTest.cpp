@@ -121,7 +121,9 @@ TEST_F(SimulatedPlayerTest, OnlyTheCarefulPlayerFillsTheGrid) {
         for (const auto& card : controller->dataUserDisposeTroop.disposeSoliders) {
             if (card->position < 0) continue;
             ++fielded;
-            if (std::string(name) == "sensible") EXPECT_LT(card->position, 21);
+            if (std::string(name) == "sensible") {
+                EXPECT_LT(card->position, 21);
+            }
         }
         EXPECT_EQ(fielded, onGrid);
     }
