@@ -38,7 +38,7 @@ def player_strength(n):
 # 70 % of its battles, found by fighting its armies against campaigns of several strengths. The
 # first levels are kept gentler: on levels 1-4 only the nine starter cells take cards, and a player
 # who does not merge would meet its wall there already. Level 1 stays the first-play army's sure win.
-ENEMY_PER_PLAYER = [(2, 0.5), (4, 0.6), (5, 0.8), (10, 1.05), (20, 1.2), (40, 1.25), (100, 1.3)]
+ENEMY_PER_PLAYER = [(2, 0.5), (4, 0.6), (5, 0.8), (10, 1.05), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
 LEVEL_ONE_STRENGTH = 0.9
 ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
 
@@ -80,7 +80,7 @@ WAVE = {1: 0.94, 2: 0.98, 3: 1.0, 4: 1.02, 5: 1.04, 6: 0.98, 7: 1.02, 8: 1.04, 9
 # The obstacle levels' own strength factors. A tower level is the spike of its ten, though a tower's
 # army wins less than its strength says (it stands back while the tower is besieged), so the factor
 # is high; it grows as the armies do. Watch towers help the enemy more than they count for.
-TOWER_SPIKE = [(10, 1.45), (60, 1.7), (100, 1.8)]
+TOWER_SPIKE = [(10, 1.45), (50, 1.55), (100, 1.5)]
 WATCH_TOWER_FACTOR = 0.8
 
 
