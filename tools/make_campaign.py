@@ -7,6 +7,7 @@ from assets/data/Soldiers.json, so rerun this after changing soldier stats:
     python3 tools/make_campaign.py
 """
 
+import argparse
 import json
 import math
 import pathlib
@@ -14,19 +15,73 @@ import random
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SEED = 7301
+OUT = ROOT / "assets"
 LEVELS = 100
 
 # ---------------------------------------------------------------------------------------------
 # Design rules. Strength is measured in "swordsman level 1" units (see squad_power).
 # ---------------------------------------------------------------------------------------------
 
+# The sensible player's army strength on arrival at level n, in the units of
+# SimulatedPlayer::CardStrength (the `strength` column of `squadforge balance --player sensible`,
+# fitted over levels 1-120): the gold the economy pays sets it, and the enemy follows it.
+PLAYER_BASE, PLAYER_SCALE, PLAYER_POWER = 11.0, 0.131, 1.77
+
+
+def player_strength(n):
+    return PLAYER_BASE + PLAYER_SCALE * (n - 1) ** PLAYER_POWER
+
+
+# Enemy strength per unit of the player's at anchor levels, straight lines between them and the last
+# one held beyond (the two measures differ: the enemy's counts ranged and splash worth, and the
+# player has its reinforcements). Measured: each anchor is where the sensible player wins about
+# 70 % of its battles, found by fighting its armies against campaigns of several strengths. The
+# first levels are kept gentler: on levels 1-4 only the nine starter cells take cards, and a player
+# who does not merge would meet its wall there already. Level 1 stays the first-play army's sure win.
+ENEMY_PER_PLAYER = [(2, 0.5), (4, 0.6), (5, 0.8), (10, 1.05), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
+LEVEL_ONE_STRENGTH = 0.9
+ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
+
+
+def along(points, n):
+    """Straight lines between (level, value) points, the end values held beyond them."""
+    if n <= points[0][0]:
+        return points[0][1]
+    for (a, ya), (b, yb) in zip(points, points[1:]):
+        if n <= b:
+            return ya + (yb - ya) * (n - a) / (b - a)
+    return points[-1][1]
+
+
+def obstacle_factor(n, kind_of_obstacle):
+    if kind_of_obstacle == "tower":
+        return along(TOWER_SPIKE, n)
+    if kind_of_obstacle == "watch":
+        return WATCH_TOWER_FACTOR
+    return 1.0
+
+
+def enemy_per_player(n):
+    return ENEMY_SCALE * along(ENEMY_PER_PLAYER, n)
+
+
 def target_strength(n):
-    """Enemy strength of level n before the wave: a steady, slightly accelerating climb."""
-    return 0.9 + 0.35 * (n - 1) ** 1.5
+    """Enemy strength of level n before the wave."""
+    if n == 1:
+        return LEVEL_ONE_STRENGTH
+    return enemy_per_player(n) * player_strength(n)
 
 
 # Within every ten levels: a breather after the tower, a build-up, the tower level last.
-WAVE = {1: 0.85, 2: 0.95, 3: 1.0, 4: 1.05, 5: 1.1, 6: 0.95, 7: 1.05, 8: 1.1, 9: 1.15, 0: 1.0}
+# The sensible player's wins fall from all to none over some 30 % of enemy strength, so the wave
+# is kept shallow: a deeper one would push its crests to certain losses.
+WAVE = {1: 0.94, 2: 0.98, 3: 1.0, 4: 1.02, 5: 1.04, 6: 0.98, 7: 1.02, 8: 1.04, 9: 1.06, 0: 1.0}
+
+# The obstacle levels' own strength factors. A tower level is the spike of its ten, though a tower's
+# army wins less than its strength says (it stands back while the tower is besieged), so the factor
+# is high; it grows as the armies do. Watch towers help the enemy more than they count for.
+TOWER_SPIKE = [(10, 1.45), (50, 1.55), (100, 1.5)]
+WATCH_TOWER_FACTOR = 0.8
 
 
 def squad_count(n):
@@ -43,10 +98,11 @@ PREVIEW_LEVELS = 1
 FEATURE_LEVELS = 3
 
 # Worth of a squad beyond plain hp x damage: ranged soldiers fire from safety, splash hits several,
-# and a priest's conversions are rated like a swordsman squad of the same level.
+# and a priest's conversions are rated like three swordsman squads of the same level (rated as one,
+# the priest's first levels were walls that no player passed).
 RANGED_WORTH = 1.6
 SPLASH_WORTH_PER_RADIUS = 1.0
-PRIEST_WORTH = 1.3
+PRIEST_WORTH = 3.0
 
 # Obstacles. Every tenth level is a tower level; watch towers and barriers are sprinkled on the rest.
 TOWER_EVERY = 10
@@ -79,7 +135,10 @@ LINE_SHARE = {"front": 0.45, "middle": 0.3, "flank": 0.15, "back": 0.1}
 
 # Levels whose records generated levels (101 on) draw from: late ones, no breathers.
 RANDOM_LEVEL_FROM = 80
-GENERATION = dict(LevelStart=100, Difficultdegree=0.1, Degreegrowth=0.02, Growthconstant=1.0)
+# Their enemy's health and attack grow by the difficulty degree, so its strength by its square; the
+# player's grows about 1.65 times from level 90 to level 120, which a degree of about 0.28 at level
+# 120 matches.
+GENERATION = dict(LevelStart=100, Difficultdegree=0.07, Degreegrowth=0.0175, Growthconstant=1.0)
 
 # ---------------------------------------------------------------------------------------------
 
@@ -188,7 +247,7 @@ def obstacle(rng, n, last):
 
 
 def make_level(rng, kinds, n, kind_of_obstacle, barrier_turn):
-    strength = target_strength(n) * WAVE[n % 10]
+    strength = target_strength(n) * WAVE[n % 10] * obstacle_factor(n, kind_of_obstacle)
     army_share = {"tower": TOWER_ARMY_SHARE, "watch": WATCH_TOWER_ARMY_SHARE}.get(kind_of_obstacle, 1.0)
     chosen = choose_kinds(rng, kinds, n, squad_count(n))
     levels, power = size_army(kinds, chosen, strength * army_share)
@@ -223,10 +282,23 @@ def write_levels(levels):
         lines.append(",\n".join("      " + card for card in cards))
         lines.append("    ]}" + ("," if i + 1 < len(levels) else ""))
     lines += ["  ]", "}"]
-    (ROOT / "assets/data/DataAllLevel.json").write_text("\n".join(lines) + "\n", encoding="utf-8")
+    (OUT / "data/DataAllLevel.json").write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
 def main():
+    global OUT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets",
+                        help="assets folder to write into (default: this checkout's)")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="try another value of a numeric input above, e.g. --set TOWER_ARMY_SHARE=0.8")
+    args = parser.parse_args()
+    OUT = args.out
+    for item in args.set:
+        name, _, value = item.partition("=")
+        if not isinstance(globals().get(name), (int, float)):
+            parser.error(f"--set {item}: no numeric input named {name}")
+        globals()[name] = type(globals()[name])(float(value))
     rng = random.Random(SEED)
     kinds = load_kinds()
     levels, last, barriers = [], None, 0
@@ -242,7 +314,7 @@ def main():
     write_levels(levels)
     random_levels = [i for i in range(RANDOM_LEVEL_FROM - 1, LEVELS) if WAVE[(i + 1) % 10] >= 1.0]
     generation = dict(GENERATION, RandomLevel=",".join(str(i) for i in random_levels))
-    (ROOT / "assets/text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
+    (OUT / "text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
                                                              encoding="utf-8")
 
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/AppPaths.h"
+#include "app/BalanceCommand.h"
 #include "app/OptionChecks.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
         app.add_subcommand("screenshot", "Render one frame off-screen to a PNG: the overview or the battle");
     ScreenshotCommand::Register(*screenshotCommand, screenshot);
 
+    BalanceCommand::Options balance;
+    balance.assetRoot = AppPaths::DefaultAssetRoot();
+    CLI::App* balanceCommand = app.add_subcommand(
+        "balance", "Play the campaign with simulated players and write balance.csv and balance.png");
+    BalanceCommand::Register(*balanceCommand, balance);
+
     if (std::optional<int> status = OptionChecks::Parse(app, argc, argv, std::cout, std::cerr)) {
         return *status;
     }
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
     const bool scripted = simCommand->parsed() ? sim.input.has_value() : play.script.has_value();
     if (!scripted) WindowSession::RememberIn(simCommand->parsed() ? sim.saveDir : play.saveDir);
     if (simCommand->parsed()) return SimCommand::Run(sim, std::cout, std::cerr);
+    if (balanceCommand->parsed()) return BalanceCommand::Run(balance, std::cout, std::cerr);
     if (validateCommand->parsed()) return ValidateCommand::Run(validate, std::cout);
     if (prefsCommand->parsed()) return PrefsCommand::Run(prefs, std::cout, std::cerr);
     if (screenshotCommand->parsed()) return ScreenshotCommand::Run(screenshot, std::cout, std::cerr);

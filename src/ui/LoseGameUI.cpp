@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "army/BattlePay.h"
 #include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
@@ -65,11 +66,7 @@ int LoseGameUI::BaseForLoss(const std::vector<int>& winGold, int levelPlay) {
 }
 
 int LoseGameUI::RewardForLoss(int maxEnemy, int enemyAlive, int base) {
-    if (maxEnemy <= 0) return 0;  // no enemy army: nothing was killed
-    const int killed = std::clamp(maxEnemy - enemyAlive, 0, maxEnemy);
-    const float share = static_cast<float>(killed) / static_cast<float>(maxEnemy);
-    // Nearest, halves to even (the default rounding mode).
-    return static_cast<int>(std::nearbyint(share * static_cast<float>(base)));
+    return BattlePay::RewardForLoss(maxEnemy, enemyAlive, base);
 }
 
 void LoseGameUI::OnStart() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "army/GroundController.h"
+#include "army/KindUnlock.h"
 #include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
@@ -131,15 +132,9 @@ void UIManager::ShowRecoveryNotice(GameController& controller) {
 
 void UIManager::UnlockNoticeAt(int levelPlay) {
     const GameController* controller = Controller();
-    if (!controller || !controller->scriptableInfoGeneralSoldier) return;
-    const auto& kinds = controller->scriptableInfoGeneralSoldier->dataCharacters;
-    for (size_t kind = 0; kind < kinds.size(); ++kind) {
-        if (kinds[kind].LevelUnlock != levelPlay) continue;
-        const bool shown =
-            kind < controller->activeUnlockSoldier.size() && controller->activeUnlockSoldier[kind] != 0;
-        if (!shown && laterScreens.openUnlock) laterScreens.openUnlock(static_cast<int>(kind));
-        return;
-    }
+    if (!controller) return;
+    const int kind = KindUnlock::DueAt(*controller, levelPlay);
+    if (kind >= 0 && laterScreens.openUnlock) laterScreens.openUnlock(kind);
 }
 
 void UIManager::Update() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "army/KindUnlock.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/storage/SaveBatch.h"
@@ -17,20 +18,6 @@
 #include "ui/UIManager.h"
 
 namespace sf {
-
-namespace {
-
-std::vector<int>* RollableOf(CardsCanRoll& cards, sf::ColorSoldier colour) {
-    switch (colour) {
-        case sf::ColorSoldier::Green: return &cards.green;
-        case sf::ColorSoldier::Blue: return &cards.blue;
-        case sf::ColorSoldier::Violet: return &cards.violet;
-        case sf::ColorSoldier::Yellow: return &cards.yellow;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 UnlockSoldierUI* UnlockSoldierUI::instance = nullptr;
 
@@ -69,19 +56,7 @@ void UnlockSoldierUI::OnStart(int idSoldier) {
     if (nameSoldierTxt) nameSoldierTxt->text = info.name;
     gameObject().SetActive(true);
 
-    // The next roll's kind and the flag are one step: both saved, or neither.
-    {
-        SaveBatch batch(controller->stores);
-        controller->SetSoldierRollNext(idSoldier);
-        if (controller->activeUnlockSoldier.size() <= kind) controller->activeUnlockSoldier.resize(kind + 1, 0);
-        controller->activeUnlockSoldier[kind] = 1;
-        if (controller->stores)
-            controller->stores->arrays().SetIntArray(GameplayVariables::activeUnlockSoldier, controller->activeUnlockSoldier);
-    }
-    // Shown again (a replayed level, a restart on it), the kind is still listed once.
-    if (std::vector<int>* rollable = RollableOf(controller->cardsCanRoll, info.ColorSoldier)) {
-        if (std::find(rollable->begin(), rollable->end(), idSoldier) == rollable->end()) rollable->push_back(idSoldier);
-    }
+    KindUnlock::Unlock(*controller, idSoldier);
     if (SoundAndAudioManager* sound = SoundAndAudioManager::instance) sound->PlayAudioEffect(sound->unlockSoldier);
 }
 

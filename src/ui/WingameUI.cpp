@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "army/BattlePay.h"
 #include "battle/Manager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -21,9 +21,6 @@ WingameUI* WingameUI::instance = nullptr;
 
 namespace {
 
-constexpr int kCampaignLevels = 100;
-constexpr int kBeyondMin = 6300;
-constexpr int kBeyondMax = 6499;
 constexpr float kPopSeconds = 0.25f;
 
 void Show(GameObject* object, bool shown) {
@@ -50,11 +47,7 @@ void WingameUI::RemapReferences(const CloneMap& map) {
 }
 
 int WingameUI::GoldForWin(const std::vector<int>& winGold, int levelPlay) {
-    if (levelPlay > kCampaignLevels) return Random::Range(kBeyondMin, kBeyondMax + 1);
-    if (winGold.empty()) return 0;
-    // levelPlay is already the next level; the one won is levelPlay - 1, paid by entry levelPlay - 2.
-    const int entry = std::clamp(levelPlay - 2, 0, static_cast<int>(winGold.size()) - 1);
-    return winGold[static_cast<size_t>(entry)];
+    return BattlePay::GoldForWin(winGold, levelPlay);
 }
 
 std::string WingameUI::PaceEvent(int levelPlay, float levelSpeed) {

@@ -115,8 +115,8 @@ TEST_F(ServicesPlayTest, AtTheGateLevelTheFightStartsAtOnce) {
     EXPECT_FALSE(Shows(Dump("battle.json"), "interstitialPanel"));
 }
 
-// Lost on level 2: a skipped advert pays nothing; one watched to the end replays the level with the
-// soldiers at three times their health and attack, which wins it.
+// Lost on level 2 with a squad of three swordsmen: a skipped advert pays nothing; one watched to the
+// end replays the level with the soldiers at three times their health and attack, which wins it.
 TEST_F(ServicesPlayTest, ReplayWithPowerPaysOnlyWhenWatchedToTheEnd) {
     const Json script = Json::array({
         WaitForGame(),
@@ -138,7 +138,8 @@ TEST_F(ServicesPlayTest, ReplayWithPowerPaysOnlyWhenWatchedToTheEnd) {
         WaitFor("winPanel", 120),
         Wait(0.5),
     });
-    PlayRun run = testing::RunPlay(script, AtLevel(2), scratch.path(), {"--seed", "4", "--ads", "fill"});
+    PlayRun run = testing::RunPlay(script, AtLevel(2).Set("DisposeSolider", Json::array({"0_0_2_3_0"})),
+                                   scratch.path(), {"--seed", "4", "--ads", "fill"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     const Json skipped = Dump("skipped.json");
