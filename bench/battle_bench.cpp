@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <filesystem>
@@ -131,17 +132,25 @@ BENCHMARK(BM_BattleFrame)
 
 // A whole headless run of a mid-campaign tower level: start-up, loading, the battle and the end.
 void BM_SimMidCampaign(benchmark::State& state) {
+    double setUp = 0, battle = 0;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         ScratchSave save;
         std::unique_ptr<GameRuntime> runtime = Load(save, 60, Army(25), true);
         if (!runtime) {
             state.SkipWithError("the game did not load");
             return;
         }
+        const auto loaded = std::chrono::steady_clock::now();
         const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 600);
         benchmark::DoNotOptimize(outcome.frames);
         state.counters["battle_frames"] = outcome.frames;
+        setUp += std::chrono::duration<double, std::milli>(loaded - started).count();
+        battle += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loaded).count();
     }
+    // Where a run's time goes: start-up and loading the level, then the battle's frames (wall ms).
+    state.counters["setup_ms"] = setUp / static_cast<double>(state.iterations());
+    state.counters["battle_ms"] = battle / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SimMidCampaign)->Iterations(3)->Unit(benchmark::kMillisecond);
 

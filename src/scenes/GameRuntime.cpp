@@ -86,8 +86,9 @@ std::unique_ptr<GameRuntime> GameRuntime::Prepare(const Options& options, std::v
     std::unique_ptr<GameRuntime> runtime(
         new GameRuntime(std::move(*settings), std::move(*content), TextResources(options.assetRoot / "text")));
     runtime->assetRoot_ = options.assetRoot;
-    // Plain drawing on the CPU: done here, off the thread that opens the window.
-    runtime->rarityFrames_ = MakeRarityFrames();
+    // Plain drawing on the CPU: done here, off the thread that opens the window. A run that never
+    // draws never shows a card frame.
+    if (options.renderer || options.willDraw) runtime->rarityFrames_ = MakeRarityFrames();
     runtime->cacheDir_ = options.cacheDir ? *options.cacheDir : ClipCache::DefaultFolder();
     // The clips kept from an earlier run load on worker threads meanwhile. Only those: whether there
     // is a device to play the rest is not known yet.

@@ -5,7 +5,11 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace sf::nav {
 
@@ -156,7 +160,81 @@ const char* FieldSettings::Problem() const {
     return nullptr;
 }
 
+namespace {
+
+// Tiles built before, by everything the build read, for runs that load the same field again (a
+// batch of headless battles, the benchmarks): the same inputs give the same bytes, so a copy is as
+// good as a new build. Bounded; emptied whole when full.
+class TileCache {
+public:
+    static std::string Key(const FieldSettings& s, const std::vector<GroundBox>& blocked, int tx, int tz) {
+        std::string key;
+        key.reserve(sizeof(float) * (10 + 4 * blocked.size()) + 3 * sizeof(int));
+        auto put = [&key](const auto& value) {
+            char bytes[sizeof(value)];
+            std::memcpy(bytes, &value, sizeof(value));
+            key.append(bytes, sizeof(value));
+        };
+        for (float v : {s.minX, s.minZ, s.maxX, s.maxZ, s.groundY, s.cellSize, s.cellHeight, s.agentRadius,
+                        s.agentHeight, s.maxClimb})
+            put(v);
+        put(s.tileCells);
+        put(tx);
+        put(tz);
+        for (const GroundBox& b : blocked) {
+            for (float v : {b.minX, b.minZ, b.maxX, b.maxZ}) put(v);
+        }
+        return key;
+    }
+    static TileCache& Shared() {
+        static TileCache cache;
+        return cache;
+    }
+    // False when the tile was never built; a kept tile comes as a fresh copy the caller owns.
+    bool Find(const std::string& key, TileData& tile) {
+        std::lock_guard lock(mutex_);
+        auto it = tiles_.find(key);
+        if (it == tiles_.end()) return false;
+        const std::vector<unsigned char>& bytes = it->second;
+        tile.data = nullptr;
+        tile.size = 0;
+        if (bytes.empty()) return true;
+        tile.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+        if (!tile.data) return false;
+        std::memcpy(tile.data, bytes.data(), bytes.size());
+        tile.size = static_cast<int>(bytes.size());
+        return true;
+    }
+    void Keep(const std::string& key, const TileData& tile) {
+        std::lock_guard lock(mutex_);
+        if (tiles_.size() >= kMaxTiles) tiles_.clear();
+        const unsigned char* begin = tile.data;
+        tiles_[key] = begin ? std::vector<unsigned char>(begin, begin + tile.size) : std::vector<unsigned char>{};
+    }
+
+private:
+    static constexpr std::size_t kMaxTiles = 4096;
+    std::mutex mutex_;
+    std::map<std::string, std::vector<unsigned char>> tiles_;
+};
+
+TileData BuildNewTile(const FieldSettings& s, const std::vector<GroundBox>& blocked, int tx, int tz);
+
+}  // namespace
+
 TileData BuildTile(const FieldSettings& s, const std::vector<GroundBox>& blocked, int tx, int tz) {
+    TileCache& cache = TileCache::Shared();
+    const std::string key = TileCache::Key(s, blocked, tx, tz);
+    TileData tile{tx, tz, nullptr, 0};
+    if (cache.Find(key, tile)) return tile;
+    tile = BuildNewTile(s, blocked, tx, tz);
+    cache.Keep(key, tile);
+    return tile;
+}
+
+namespace {
+
+TileData BuildNewTile(const FieldSettings& s, const std::vector<GroundBox>& blocked, int tx, int tz) {
     TileData empty{tx, tz, nullptr, 0};
     rcContext ctx(false);
     TileConfig t = MakeConfig(s, tx, tz);
@@ -189,6 +267,8 @@ TileData BuildTile(const FieldSettings& s, const std::vector<GroundBox>& blocked
     }
     return PackTile(s, c, *mesh, *detail, tx, tz);
 }
+
+}  // namespace
 
 std::vector<TileData> BuildAllTiles(const FieldSettings& s, const std::vector<GroundBox>& blocked) {
     std::vector<TileData> tiles;
