@@ -49,6 +49,8 @@ std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Option
     std::filesystem::path placementFile;
     std::optional<WindowPlacement> restored;
     const bool onDisplay = options.visible && !options.forceOffscreen;
+    std::optional<WindowPlacer::VideoHold> video;
+    if (onDisplay) video.emplace();
     const std::vector<WindowRect> displays = onDisplay ? WindowPlacer::Displays() : std::vector<WindowRect>{};
     if (!RememberedFolder().empty() && onDisplay) {
         placementFile = RememberedFolder() / WindowPlacement::kFileName;
@@ -158,12 +160,7 @@ void WindowSession::NotePlacement() {
 }
 
 void WindowSession::Paint(Color color) {
-    const auto w = static_cast<float>(context_->width());
-    const auto h = static_cast<float>(context_->height());
-    DrawList2D list;
-    list.AddQuad({{0, 0}, {}, color}, {{w, 0}, {}, color}, {{w, h}, {}, color}, {{0, h}, {}, color}, nullptr);
-    renderer_->RenderScene(nullptr, context_->width(), context_->height());
-    renderer_->RenderOverlay(list, context_->width(), context_->height());
+    renderer_->Clear(color, context_->width(), context_->height());
     context_->SwapBuffers();
 }
 
