@@ -10,6 +10,8 @@
 #include "app/WindowSession.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/navigation/PathService.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
@@ -23,6 +25,9 @@ namespace sf {
 namespace {
 
 using Steps = std::vector<ScriptStep>;
+
+// Beyond this the load is slow enough for its loading screen to be worth showing.
+constexpr std::chrono::milliseconds kUnseenLoading{250};
 
 // A picture at another size: the game lays out for that screen while it is taken.
 ScriptPlayer::Shooter ShooterFor(GameView& view) {
@@ -89,6 +94,7 @@ int RunHeadless(const PlayCommand::Options& options, const Steps& steps, std::os
 int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& steps, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     // The content, the save and the sounds load while the window opens, which takes a while.
+    std::future<void> driver = std::async(std::launch::async, [] { GraphicsContext::PreloadDriver(); });
     std::vector<std::string> errors;
     std::future<std::unique_ptr<GameRuntime>> prepared = std::async(std::launch::async, [&] {
         return GameRuntime::Prepare(RuntimeOptions(options, nullptr, true), errors);
@@ -107,6 +113,12 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
     if (!runtime) return 1;
     GameView view(window->renderer());
     window->Attach(view);
+    // A script sees the loading screen's frames as they always were.
+    if (!steps) {
+        const Scene* loading = &runtime->engine().activeScene();
+        window->RunUnseen(runtime->engine(), [&] { return &runtime->engine().activeScene() != loading; },
+                          kUnseenLoading);
+    }
 
     if (steps) {
         runtime->SetFrameDriver([&] { window->Frame(runtime->engine()); });

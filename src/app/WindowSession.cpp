@@ -1,5 +1,7 @@
 #include "app/WindowSession.h"
 
+#include <thread>
+
 #include "battle/Manager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Screen.h"
@@ -14,6 +16,8 @@
 namespace sf {
 
 namespace {
+
+constexpr double kUnseenStep = 1.0 / 60;
 
 std::filesystem::path& RememberedFolder() {
     static std::filesystem::path folder;
@@ -44,17 +48,31 @@ std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Option
     GraphicsContext::Options opening = options;
     std::filesystem::path placementFile;
     std::optional<WindowPlacement> restored;
-    if (!RememberedFolder().empty() && options.visible && !options.forceOffscreen) {
+    const bool onDisplay = options.visible && !options.forceOffscreen;
+    std::optional<WindowPlacer::VideoHold> video;
+    if (onDisplay) video.emplace();
+    const std::vector<WindowRect> displays = onDisplay ? WindowPlacer::Displays() : std::vector<WindowRect>{};
+    if (!RememberedFolder().empty() && onDisplay) {
         placementFile = RememberedFolder() / WindowPlacement::kFileName;
         if (std::optional<WindowPlacement> saved = WindowPlacement::Load(placementFile)) {
-            restored = WindowPlacement::Restore(*saved, WindowPlacer::Displays(), options.minWidth,
-                                                options.minHeight);
+            restored = WindowPlacement::Restore(*saved, displays, options.minWidth, options.minHeight);
         }
-        // Opened at its size at once, so the first frames are laid out for it.
-        if (restored && restored->rect.width > 0) {
-            opening.width = restored->rect.width;
-            opening.height = restored->rect.height;
+    }
+    if ((!restored || restored->rect.width <= 0) && !displays.empty()) {
+        // A display shorter than the window (no window manager to keep it on screen) would leave
+        // its top and bottom, buttons included, off the screen.
+        const WindowRect fitted =
+            WindowPlacement::Fit(opening.width, opening.height, displays.front(), options.minWidth, options.minHeight);
+        if (fitted.width != opening.width || fitted.height != opening.height) {
+            if (!restored) restored.emplace();
+            restored->rect = fitted;
+            restored->hasPosition = true;
         }
+    }
+    // Opened at its size at once, so the first frames are laid out for it.
+    if (restored && restored->rect.width > 0) {
+        opening.width = restored->rect.width;
+        opening.height = restored->rect.height;
     }
     std::string error;
     bool noDisplay = false;
@@ -142,13 +160,24 @@ void WindowSession::NotePlacement() {
 }
 
 void WindowSession::Paint(Color color) {
-    const auto w = static_cast<float>(context_->width());
-    const auto h = static_cast<float>(context_->height());
-    DrawList2D list;
-    list.AddQuad({{0, 0}, {}, color}, {{w, 0}, {}, color}, {{w, h}, {}, color}, {{0, h}, {}, color}, nullptr);
-    renderer_->RenderScene(nullptr, context_->width(), context_->height());
-    renderer_->RenderOverlay(list, context_->width(), context_->height());
+    renderer_->Clear(color, context_->width(), context_->height());
     context_->SwapBuffers();
+}
+
+bool WindowSession::RunUnseen(Engine& engine, const std::function<bool()>& done,
+                              std::chrono::milliseconds budget) {
+    const auto until = std::chrono::steady_clock::now() + budget;
+    bool reached = done();
+    while (!reached && !quitRequested() && std::chrono::steady_clock::now() < until) {
+        events_.Pump();
+        engine.Step(static_cast<float>(kUnseenStep));
+        reached = done();
+        // Waiting on a worker (the path graph's scan) need not spin a core.
+        if (!reached) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    pacer_.Restart();
+    nextStep_ = kUnseenStep;
+    return reached;
 }
 
 void WindowSession::Frame(Engine& engine) {

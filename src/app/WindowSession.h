@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     void Paint(Color color);
 
     void Frame(Engine& engine);
+    // Steps fixed 1/60 s frames without drawing or pacing them until `done` holds, for at most
+    // `budget` of real time; true if `done` was reached. A loading screen that everything is ready
+    // for would only flash: its frames are run unseen and the first frame shown is the game's.
+    bool RunUnseen(Engine& engine, const std::function<bool()>& done, std::chrono::milliseconds budget);
     bool quitRequested() const { return events_.quitRequested(); }
     int framesDrawn() const { return framesDrawn_; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "app/BattleWatch.h"
@@ -8,6 +9,8 @@
 #include "battle/Manager.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/camera/Screen.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -58,6 +61,29 @@ protected:
     std::unique_ptr<GameRuntime> runtime;
     std::optional<GameView> view;
 };
+
+TEST_F(WindowLoopTest, AReadyLoadRunsUnseenAndTheFirstFrameDrawnIsTheOverview) {
+    ASSERT_TRUE(runtime);
+    window->Attach(*view);
+    Engine& engine = runtime->engine();
+    const Scene* loading = &engine.activeScene();
+    // A budget no real load needs on a loaded machine: the wait must end at the switch, not the budget.
+    const bool switched =
+        window->RunUnseen(engine, [&] { return &engine.activeScene() != loading; }, std::chrono::seconds(30));
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(window->framesDrawn(), 0);
+    EXPECT_EQ(engine.activeScene().FindObjectOfType<LoadingManager>(), nullptr);
+    window->Frame(engine);
+    EXPECT_TRUE(GameView::NoticeWanted());
+    EXPECT_EQ(window->framesDrawn(), 1);
+}
+
+TEST_F(WindowLoopTest, AnUnseenRunEndsAtItsBudget) {
+    ASSERT_TRUE(runtime);
+    window->Attach(*view);
+    EXPECT_FALSE(window->RunUnseen(runtime->engine(), [] { return false; }, std::chrono::milliseconds(30)));
+    EXPECT_EQ(window->framesDrawn(), 0);
+}
 
 TEST_F(WindowLoopTest, LoadingScreenThenOverviewWithItsNoticeAndTheFrameTimeOnF3) {
     ASSERT_TRUE(runtime);

@@ -14,6 +14,25 @@ constexpr int kMinHeight = 480;
 // Two monitors side by side, the primary with a 40-unit panel at its top.
 const std::vector<WindowRect> kTwoDisplays = {{0, 40, 1920, 1040}, {1920, 0, 1280, 1024}};
 
+TEST(WindowPlacementTest, FitsTheFirstWindowToTheDisplay) {
+    struct Case {
+        const char* what;
+        WindowRect display;
+        WindowRect fitted;
+    };
+    const Case cases[] = {
+        {"fits: centred at its size", {0, 40, 1920, 1040}, {690, 80, 540, 960}},
+        {"720 tall, no panel: shrunk, aspect kept", {0, 0, 1280, 720}, {437, 0, 405, 720}},
+        {"narrow and tall: width binds", {0, 0, 400, 2000}, {0, 644, 400, 711}},
+        {"smaller than the smallest window", {0, 0, 320, 240}, {25, -120, 270, 480}},
+        {"offset display", {1920, 30, 1280, 690}, {2366, 30, 388, 690}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowPlacement::Fit(540, 960, c.display, kMinWidth, kMinHeight), c.fitted);
+    }
+}
+
 TEST(WindowPlacementTest, RestoresWhatStillFitsADisplay) {
     struct Case {
         const char* what;

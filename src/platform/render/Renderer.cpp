@@ -432,6 +432,10 @@ void Renderer::RenderScene(const Camera* camera, int width, int height) {
     RenderSceneInto(camera, width, height, RenderEnvironment::Current().clearColor);
 }
 
+void Renderer::Clear(Color color, int width, int height) {
+    RenderSceneInto(nullptr, width, height, color);
+}
+
 void Renderer::RenderSceneInto(const Camera* camera, int width, int height, Color clear) {
     [[maybe_unused]] DriverAllocations driverAllocations;
     Impl& r = *impl_;

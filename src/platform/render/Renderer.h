@@ -33,6 +33,8 @@ public:
     // Clears with the environment's sky colour and draws the 3-D scene from `camera` into the
     // window's back buffer (or the bound target), viewport width x height. A null camera only clears.
     void RenderScene(const Camera* camera, int width, int height);
+    // Fills the frame with one colour: no shader, so nothing for the driver to compile first.
+    void Clear(Color color, int width, int height);
     void RenderOverlay(const DrawList2D& list, int width, int height);
 
     // Renders into an off-screen target of the given size and reads it back (portraits, screenshots).

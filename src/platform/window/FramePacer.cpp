@@ -17,6 +17,10 @@ double FramePacer::StepSeconds(double measured) {
     return std::clamp(measured, 1e-4, kMaxFrameSeconds);
 }
 
+void FramePacer::Restart() {
+    frameStart_ = Clock::now();
+}
+
 double FramePacer::EndFrame(int targetFrameRate) {
     const std::chrono::duration<double> worked = Clock::now() - frameStart_;
     const double rest = RemainingSeconds(worked.count(), targetFrameRate);

@@ -20,6 +20,9 @@ public:
     // rate of 0 or less), then returns the real time since the last call, clamped to kMaxFrameSeconds.
     double EndFrame(int targetFrameRate);
 
+    // Starts the next frame now, as after a stretch of frames that were not paced.
+    void Restart();
+
     // How long to sleep after `elapsed` seconds of work in a frame at that rate.
     static double RemainingSeconds(double elapsed, int targetFrameRate);
     // A measured frame time as the engine should step it: clamped to (0, kMaxFrameSeconds].

@@ -58,6 +58,28 @@ std::optional<WindowPlacement> WindowPlacement::Restore(const WindowPlacement& s
     return restored;
 }
 
+WindowRect WindowPlacement::Fit(int width, int height, const WindowRect& display, int minWidth, int minHeight) {
+    int w = width;
+    int h = height;
+    if (w > 0 && h > 0 && display.width > 0 && display.height > 0 &&
+        (w > display.width || h > display.height)) {
+        // The tighter of the two sides sets the scale; 64-bit so a large display cannot overflow.
+        const bool heightBinds = static_cast<long long>(h) * display.width > static_cast<long long>(w) * display.height;
+        if (heightBinds) {
+            h = display.height;
+            w = static_cast<int>(static_cast<long long>(width) * h / height);
+        } else {
+            w = display.width;
+            h = static_cast<int>(static_cast<long long>(height) * w / width);
+        }
+        if (w < minWidth || h < minHeight) {
+            w = minWidth;
+            h = minHeight;
+        }
+    }
+    return {display.x + (display.width - w) / 2, display.y + (display.height - h) / 2, w, h};
+}
+
 std::optional<WindowPlacement> WindowPlacement::Load(const std::filesystem::path& file) {
     std::optional<Json> json = ReadJsonFile(file);
     if (!json || !json->is_object()) return std::nullopt;

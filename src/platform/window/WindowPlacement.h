@@ -36,6 +36,10 @@ struct WindowPlacement {
                                                   const std::vector<WindowRect>& displays, int minWidth,
                                                   int minHeight);
 
+    // Where a window of this size opens on a display of this usable area: as it is, centred, when it
+    // fits; otherwise shrunk to fit with its aspect kept (never below the smallest window), centred.
+    static WindowRect Fit(int width, int height, const WindowRect& display, int minWidth, int minHeight);
+
     // Nothing for a missing or malformed file: the window then opens as on a first run.
     static std::optional<WindowPlacement> Load(const std::filesystem::path& file);
     // Writes through a temporary file, so a cut-short write never leaves half a file. False on failure.

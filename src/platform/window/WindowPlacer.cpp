@@ -18,6 +18,12 @@ std::vector<WindowRect> WindowPlacer::Displays() {
     return displays;
 }
 
+WindowPlacer::VideoHold::VideoHold() : held_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+WindowPlacer::VideoHold::~VideoHold() {
+    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 std::optional<WindowRect> WindowPlacer::Windowed(unsigned windowId) {
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (!window) return std::nullopt;

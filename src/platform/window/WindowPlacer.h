@@ -16,6 +16,19 @@ struct WindowPlacer {
     static std::optional<WindowRect> Windowed(unsigned windowId);
     // Sizes the window and, with `hasPosition`, moves it there; else centres it where it is.
     static void Place(unsigned windowId, const WindowRect& rect, bool hasPosition);
+
+    // Keeps the video subsystem up while it lives, so reading the displays and then opening the
+    // window connect to the windowing system once rather than twice.
+    class VideoHold {
+    public:
+        VideoHold();
+        ~VideoHold();
+        VideoHold(const VideoHold&) = delete;
+        VideoHold& operator=(const VideoHold&) = delete;
+
+    private:
+        bool held_ = false;
+    };
 };
 
 }  // namespace sf
