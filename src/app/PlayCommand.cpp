@@ -94,7 +94,6 @@ int RunHeadless(const PlayCommand::Options& options, const Steps& steps, std::os
 int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& steps, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     // The content, the save and the sounds load while the window opens, which takes a while.
-    std::future<void> driver = std::async(std::launch::async, [] { GraphicsContext::PreloadDriver(); });
     std::vector<std::string> errors;
     std::future<std::unique_ptr<GameRuntime>> prepared = std::async(std::launch::async, [&] {
         return GameRuntime::Prepare(RuntimeOptions(options, nullptr, true), errors);

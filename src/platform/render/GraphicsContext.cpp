@@ -1,11 +1,5 @@
 #include "platform/render/GraphicsContext.h"
 
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
-
 #include "platform/system/DriverAllocations.h"
 
 #include <GL/gl.h>
@@ -38,27 +32,6 @@ bool StartVideo(bool forceOffscreen, std::string& error) {
 }
 
 }  // namespace
-
-void GraphicsContext::PreloadDriver() {
-    // Kept loaded for the process's life: the window's context takes its own references.
-    void* vendor = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (!vendor) return;
-    std::vector<std::string> folders;
-    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH")) {
-        std::string all = paths;
-        for (std::size_t start = 0; start <= all.size();) {
-            const std::size_t end = std::min(all.find(':', start), all.size());
-            if (end > start) folders.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    char origin[4096] = {};
-    if (dlinfo(vendor, RTLD_DI_ORIGIN, origin) == 0) folders.push_back(std::string(origin) + "/dri");
-    // The software driver: the same file as the hardware ones where those are built as one library.
-    for (const std::string& folder : folders) {
-        if (dlopen((folder + "/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_LOCAL)) return;
-    }
-}
 
 std::unique_ptr<GraphicsContext> GraphicsContext::Create(const Options& options, std::string& error,
                                                          bool* noDisplay) {

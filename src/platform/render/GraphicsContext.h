@@ -39,11 +39,6 @@ public:
     // Nothing, and the reason in `error`, when no window or context can be made. A visible window
     // asked for on a machine whose only video driver is offscreen or dummy fails with
     // `noDisplay` set, so the caller can say so.
-    // Loads the system's OpenGL driver libraries, which are large, so that a window opened later
-    // finds them loaded. For a worker thread while other start-up work runs; does nothing where
-    // they are not found.
-    static void PreloadDriver();
-
     static std::unique_ptr<GraphicsContext> Create(const Options& options, std::string& error,
                                                    bool* noDisplay = nullptr);
     ~GraphicsContext();
