@@ -55,6 +55,8 @@ private:
     void Walk(Vector3 destination);
     void RestoreWalking();
     void ChooseByPreferences();
+    // The nearest live enemy close enough for a blow without a weapon's range, or nullptr.
+    Character* EnemyInReach(Vector3 here);
     Vector3 FacingPoint() const;
     void OnTurnDone();
     void PlayStrikeSound();
