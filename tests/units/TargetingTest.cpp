@@ -183,5 +183,29 @@ TEST_F(TargetingTest, ARangedUnitTooCloseBacksAwayFacingItsTarget) {
     EXPECT_TRUE(Vector3::Approximately(agent->target, {0, 0, -5}));  // away by the reach 4 + 0.5 + 0.5
 }
 
+// Pressed into a crowd, a melee soldier may never get through to the enemy it chose: it strikes
+// the enemy in its way instead. A fighter with a range keeps its choice and walks on.
+TEST_F(TargetingTest, AMeleeSoldierStrikesTheEnemyInItsWayNotOnlyTheOneItChose) {
+    struct Case {
+        const char* name;
+        float range;
+        bool switches;
+    } cases[] = {{"melee", 0, true}, {"ranged", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeleeTroop* hunter = Soldier(TypePlayer::Player1, {}, {.range = c.range});
+        MeleeTroop* blocker = Soldier(TypePlayer::Player2, {0, 0, 0.8f});
+        MeleeTroop* chosen = Soldier(TypePlayer::Player2, {0, 0, 6});
+        hunter->Target = chosen;
+        Info(hunter).StateCharacter = StateCharacter::Move;
+        manager->legion2.grid.Open();
+        hunter->Move();
+        manager->legion2.grid.Close();
+        EXPECT_EQ(hunter->Target, c.switches ? blocker : chosen);
+        EXPECT_EQ(Info(hunter).StateCharacter, c.switches ? StateCharacter::Attack : StateCharacter::Move);
+        for (MeleeTroop* unit : {hunter, blocker, chosen}) unit->RemoveFromList();
+    }
+}
+
 }  // namespace
 }  // namespace sf::test
