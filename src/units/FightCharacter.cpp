@@ -80,6 +80,7 @@ void FightCharacter::OnStart() {
     WatchTower = nullptr;  // a pooled copy comes back with its last life's watch tower
     attacked = 0;
     Target = nullptr;
+    closingOn = nullptr;
     Character::OnStart();
     info->StateCharacter = StateCharacter::Move;
 }
@@ -254,9 +255,9 @@ void FightCharacter::Move() {
     } else {
         float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
         float d = Vector3::Distance(here, Target->transform().position());
-        if (d >= reach && info->Range == 0) {
-            // A melee soldier fights the enemy in its way: pressed into a crowd, it may never
-            // get through to the one it chose.
+        if (d >= reach && info->Range == 0 && Blocked(d)) {
+            // Pressed into a crowd, a melee soldier may never get through to the one it chose: it
+            // fights the enemy in its way instead.
             if (Character* close = EnemyInReach(here)) {
                 Target = close;
                 reach = info->SizeCharacter + close->CharacterInfo()->SizeCharacter;
@@ -270,6 +271,17 @@ void FightCharacter::Move() {
         }
     }
     if (RVOAgentMovement* agent = AgentMovement()) agent->Move();
+}
+
+bool FightCharacter::Blocked(float distance) {
+    const float now = Time::time();
+    if (closingOn != Target || distance < closest - kProgress) {
+        closingOn = Target;
+        closest = distance;
+        closingSince = now;
+        return false;
+    }
+    return now - closingSince >= kBlockedSeconds;
 }
 
 Character* FightCharacter::EnemyInReach(Vector3 here) {
@@ -438,6 +450,7 @@ void FightCharacter::RemapReferences(const CloneMap& map) {
     agentMovement = map.Map(agentMovement);
     WatchTower = map.Map(WatchTower);
     Tower = map.Map(Tower);
+    closingOn = map.Map(closingOn);
 }
 
 }  // namespace sf
