@@ -288,7 +288,9 @@ Character* FightCharacter::EnemyInReach(Vector3 here) {
     Legion* enemy = EnemyLegion();
     if (enemy == nullptr || !enemy->grid.isOpen()) return nullptr;
     // A defender is fought through its watch tower, never directly.
-    auto can = [this](Character& unit) { return dynamic_cast<DefenseCharacter*>(&unit) == nullptr && CanTarget(unit); };
+    auto can = [this](Character& unit) {
+        return dynamic_cast<DefenseCharacter*>(&unit) == nullptr && CanTarget(unit);
+    };
     Character* nearest = enemy->grid.Nearest(enemy->troop, here, can);
     if (nearest == nullptr || !nearest->IsLiveEnemyOf(CharacterInfo()->TypePlayer)) return nullptr;
     const float reach = CharacterInfo()->SizeCharacter + nearest->CharacterInfo()->SizeCharacter;
