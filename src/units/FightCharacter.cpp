@@ -80,6 +80,7 @@ void FightCharacter::OnStart() {
     WatchTower = nullptr;  // a pooled copy comes back with its last life's watch tower
     attacked = 0;
     Target = nullptr;
+    closingOn = nullptr;
     Character::OnStart();
     info->StateCharacter = StateCharacter::Move;
 }
@@ -252,16 +253,48 @@ void FightCharacter::Move() {
         Target = nullptr;
         SetTarget(false);
     } else {
-        const float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
-        const Vector3 there = Target->transform().position();
-        const float d = Vector3::Distance(here, there);
+        float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
+        float d = Vector3::Distance(here, Target->transform().position());
+        if (d >= reach && info->Range == 0 && Blocked(d)) {
+            // Pressed into a crowd, a melee soldier may never get through to the one it chose: it
+            // fights the enemy in its way instead.
+            if (Character* close = EnemyInReach(here)) {
+                Target = close;
+                reach = info->SizeCharacter + close->CharacterInfo()->SizeCharacter;
+                d = Vector3::Distance(here, close->transform().position());
+            }
+        }
         if (d >= reach) {
-            Walk(there);
+            Walk(Target->transform().position());
         } else {
             AttackStep(true, d);
         }
     }
     if (RVOAgentMovement* agent = AgentMovement()) agent->Move();
+}
+
+bool FightCharacter::Blocked(float distance) {
+    const float now = Time::time();
+    if (closingOn != Target || distance < closest - kProgress) {
+        closingOn = Target;
+        closest = distance;
+        closingSince = now;
+        return false;
+    }
+    return now - closingSince >= kBlockedSeconds;
+}
+
+Character* FightCharacter::EnemyInReach(Vector3 here) {
+    Legion* enemy = EnemyLegion();
+    if (enemy == nullptr || !enemy->grid.isOpen()) return nullptr;
+    // A defender is fought through its watch tower, never directly.
+    auto can = [this](Character& unit) {
+        return dynamic_cast<DefenseCharacter*>(&unit) == nullptr && CanTarget(unit);
+    };
+    Character* nearest = enemy->grid.Nearest(enemy->troop, here, can);
+    if (nearest == nullptr || !nearest->IsLiveEnemyOf(CharacterInfo()->TypePlayer)) return nullptr;
+    const float reach = CharacterInfo()->SizeCharacter + nearest->CharacterInfo()->SizeCharacter;
+    return Vector3::Distance(here, nearest->transform().position()) < reach ? nearest : nullptr;
 }
 
 void FightCharacter::AttackStep(bool againstUnit, float distance) {
@@ -419,6 +452,7 @@ void FightCharacter::RemapReferences(const CloneMap& map) {
     agentMovement = map.Map(agentMovement);
     WatchTower = map.Map(WatchTower);
     Tower = map.Map(Tower);
+    closingOn = map.Map(closingOn);
 }
 
 }  // namespace sf

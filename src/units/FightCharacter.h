@@ -55,10 +55,21 @@ private:
     void Walk(Vector3 destination);
     void RestoreWalking();
     void ChooseByPreferences();
+    // The nearest live enemy close enough for a blow without a weapon's range, or nullptr.
+    Character* EnemyInReach(Vector3 here);
+    // Whether walking on `distance` from the target has stopped bringing this unit any closer.
+    bool Blocked(float distance);
     Vector3 FacingPoint() const;
     void OnTurnDone();
     void PlayStrikeSound();
     void DropCoin();
+
+    // How long walking must bring a melee soldier no closer before it strikes whoever is in reach.
+    static constexpr float kBlockedSeconds = 0.75f;
+    static constexpr float kProgress = 0.1f;  // what counts as closer
+    Character* closingOn = nullptr;           // the target `closest` is measured to
+    float closest = 0;
+    float closingSince = 0;
 };
 
 }  // namespace sf

@@ -4,6 +4,7 @@
 
 #include "UnitFixture.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Time.h"
 #include "units/WatchTower.h"
 #include "units/WeightedItem.h"
 
@@ -181,6 +182,44 @@ TEST_F(TargetingTest, ARangedUnitTooCloseBacksAwayFacingItsTarget) {
     EXPECT_TRUE(agent->canMove);
     EXPECT_FLOAT_EQ(agent->maxSpeed, 1);
     EXPECT_TRUE(Vector3::Approximately(agent->target, {0, 0, -5}));  // away by the reach 4 + 0.5 + 0.5
+}
+
+// Pressed into a crowd, a melee soldier may never get through to the enemy it chose: once walking
+// brings it no closer, it strikes the enemy in its way. Until then it keeps its choice, and a
+// fighter with a range always does.
+TEST_F(TargetingTest, AMeleeSoldierHeldUpByACrowdStrikesTheEnemyInItsWay) {
+    struct Case {
+        const char* name;
+        float range;
+        bool switches;
+    } cases[] = {{"melee", 0, true}, {"ranged", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeleeTroop* hunter = Soldier(TypePlayer::Player1, {}, {.range = c.range});
+        MeleeTroop* blocker = Soldier(TypePlayer::Player2, {0, 0, 0.8f});
+        MeleeTroop* chosen = Soldier(TypePlayer::Player2, {0, 0, 6});
+        hunter->Target = chosen;
+        Info(hunter).StateCharacter = StateCharacter::Move;
+        // Nothing moves the hunter here: it stands as one wedged in a crowd.
+        float switchedAt = -1;
+        const float start = Time::time();
+        while (Time::time() - start < 2 && switchedAt < 0) {
+            manager->legion2.grid.Open();
+            hunter->Move();
+            manager->legion2.grid.Close();
+            if (hunter->Target != chosen) switchedAt = Time::time() - start;
+            Frames(1);
+        }
+        if (c.switches) {
+            EXPECT_EQ(hunter->Target, blocker);
+            EXPECT_GE(switchedAt, 0.5f);  // not at the first sight of a blocker
+            EXPECT_EQ(Info(hunter).StateCharacter, StateCharacter::Attack);
+        } else {
+            EXPECT_EQ(hunter->Target, chosen);
+            EXPECT_EQ(Info(hunter).StateCharacter, StateCharacter::Move);
+        }
+        for (MeleeTroop* unit : {hunter, blocker, chosen}) unit->RemoveFromList();
+    }
 }
 
 }  // namespace
