@@ -7,7 +7,7 @@
 
 One smooth curve cannot put every level in the band: the sensible player's wins fall from all to
 none over about 30 % of enemy strength, and each level's own army (its kinds, their rounding to
-whole card levels) lands it anywhere on that slope. So each level 2-100 carries a factor on its
+whole card levels) lands it anywhere on that slope. So each level 11-100 carries a factor on its
 enemy's strength, nudged towards the target win rate after every run: a level won too often is made
 stronger, one lost too often weaker, by a step sized from that 30 % width and damped, because the
 armies the player brings shift a little with every change to earlier levels. Levels inside the band
@@ -26,7 +26,7 @@ TABLE = ROOT / "tools/level_factors.json"
 
 TARGET = 0.7            # win rate a level is moved towards
 TOWER_TARGET = 0.55     # tower levels are the spikes of their ten
-BAND = (0.45, 0.9)      # left alone inside
+BAND = (0.45, 0.95)     # left alone inside (95 % is 19 of 20: a step from there overshoots)
 TOWER_BAND = (0.45, 0.7)
 # Wins fall from all to none over ~30 % of enemy strength, so a level's distance from the target
 # is worth 0.3 x (rate - target) of strength; 100 % and 0 % say only "at least that far", so the
@@ -34,6 +34,7 @@ TOWER_BAND = (0.45, 0.7)
 GAIN = 0.4
 STEP_MIN, STEP_MAX = 0.8, 1.12
 FACTOR_MIN, FACTOR_MAX = 0.4, 2.5
+FIRST_FITTED = 11       # levels 1-10 teach the game (the ten-level playthrough test walks them): as designed
 LAST_RECORD = 100       # levels past it are generated
 
 
@@ -54,6 +55,28 @@ def step(rate, tower):
     return min(STEP_MAX, max(STEP_MIN, 1 + GAIN * (rate - target)))
 
 
+def pick(latest, points, tower):
+    """Factor for a level out of the band in the latest run (factor, win rate), from earlier runs of
+    it: only those on the side the level must move to count (a level won too often needs a stronger
+    enemy than it had). The one inside the band nearest the target, else the point between the
+    latest and the nearest run on the far side of the band, else None (take a step)."""
+    low, high = TOWER_BAND if tower else BAND
+    target = TOWER_TARGET if tower else TARGET
+    old, rate = latest
+    if low <= rate <= high:
+        return old
+    harder = rate > high
+    ahead = [p for p in points if (p[0] > old if harder else p[0] < old)]
+    inside = [p for p in ahead if low <= p[1] <= high]
+    if inside:
+        return min(inside, key=lambda p: abs(p[1] - target))[0]
+    far = [p for p in ahead if (p[1] < low if harder else p[1] > high)]
+    if far:
+        f, w = min(far, key=lambda p: abs(p[0] - old))
+        return round(old * (f / old) ** ((rate - target) / (rate - w)), 3)
+    return None
+
+
 def load_table(path):
     if path.exists():
         return json.loads(path.read_text(encoding="utf-8"))
@@ -66,19 +89,30 @@ def main():
     parser.add_argument("--player", default="sensible")
     parser.add_argument("--table", type=pathlib.Path, default=TABLE)
     parser.add_argument("--dry-run", action="store_true", help="print the changes, write nothing")
+    parser.add_argument("--history", nargs="*", default=[], metavar="CSV=TABLE",
+                        help="earlier runs and the tables they were made with: a level is set from the run that "
+                             "won it nearest the target, or between two that bracket it, before stepping")
     args = parser.parse_args()
     rates = read_rates(args.csv, args.player)
+    history = {}
+    for item in args.history:
+        run_csv, _, run_table = item.partition("=")
+        run_factors = load_table(pathlib.Path(run_table)).get("factors", {})
+        for level, (rate, _kind, _t) in read_rates(run_csv, args.player).items():
+            history.setdefault(level, []).append((float(run_factors.get(str(level), 1.0)), rate))
     if not rates:
         parser.error(f"{args.csv}: no rows for player {args.player}")
     table = load_table(args.table)
     factors = {int(k): v for k, v in table.get("factors", {}).items()}
-    for level in range(2, LAST_RECORD + 1):
+    for level in range(FIRST_FITTED, LAST_RECORD + 1):
         if level not in rates:
             continue  # not reached: the player's campaign ended before it
         rate, kind, timeouts = rates[level]
-        s = step(rate, kind == "tower")
         old = factors.get(level, 1.0)
-        new = round(min(FACTOR_MAX, max(FACTOR_MIN, old * s)), 3)
+        chosen = pick((old, rate), history.get(level, []), kind == "tower")
+        if chosen is None:
+            chosen = old * step(rate, kind == "tower")
+        new = round(min(FACTOR_MAX, max(FACTOR_MIN, chosen)), 3)
         if new != old:
             print(f"level {level:3} {kind:<11} won {rate:5.0%}  factor {old:.3f} -> {new:.3f}")
         factors[level] = new
