@@ -7,7 +7,7 @@
 
 One smooth curve cannot put every level in the band: the sensible player's wins fall from all to
 none over about 30 % of enemy strength, and each level's own army (its kinds, their rounding to
-whole card levels) lands it anywhere on that slope. So each level 11-100 carries a factor on its
+whole card levels) lands it anywhere on that slope. So each level 3-100 carries a factor on its
 enemy's strength, nudged towards the target win rate after every run: a level won too often is made
 stronger, one lost too often weaker, by a step sized from that 30 % width and damped, because the
 armies the player brings shift a little with every change to earlier levels. Levels inside the band
@@ -34,7 +34,7 @@ TOWER_BAND = (0.45, 0.7)
 GAIN = 0.4
 STEP_MIN, STEP_MAX = 0.8, 1.12
 FACTOR_MIN, FACTOR_MAX = 0.4, 2.5
-FIRST_FITTED = 11       # levels 1-10 teach the game (the ten-level playthrough test walks them): as designed
+FIRST_FITTED = 3        # levels 1-2 teach the game (and the power-replay test loses level 2): as designed
 LAST_RECORD = 100       # levels past it are generated
 
 
@@ -129,7 +129,7 @@ def main():
             print(f"levels {LAST_RECORD + 1}+ median won {median:5.0%}  degree factor {generated:.3f} -> {new:.3f}")
         generated = new
     table = dict(about=table.get("about") or (
-        "Per-level factors on the enemy strength of levels 2-100 and on the difficulty degree of the "
+        "Per-level factors on the enemy strength of levels 3-100 and on the difficulty degree of the "
         "generated levels, fitted by tools/fit_campaign.py from balance runs; read by make_campaign.py."),
         generated=generated,
         factors={str(k): v for k, v in sorted(factors.items()) if v != 1.0})
