@@ -53,6 +53,26 @@ def along(points, n):
     return points[-1][1]
 
 
+# Per-level corrections on top of the curve, fitted from balance runs by tools/fit_campaign.py: each
+# level's own army lands anywhere on the steep slope from all wins to none, which no smooth curve
+# can place. "factors" holds level -> factor on the enemy's strength (absent: 1), "generated" a
+# factor on the difficulty degree of levels 101 on.
+LEVEL_FACTORS = ROOT / "tools/level_factors.json"
+CORRECTION = dict(generated=1.0, factors={})
+
+
+def load_correction(path):
+    if not path.exists():
+        return dict(generated=1.0, factors={})
+    table = json.loads(path.read_text(encoding="utf-8"))
+    return dict(generated=table.get("generated", 1.0),
+                factors={int(k): float(v) for k, v in table.get("factors", {}).items()})
+
+
+def level_factor(n):
+    return CORRECTION["factors"].get(n, 1.0) if n > 1 else 1.0
+
+
 def obstacle_factor(n, kind_of_obstacle):
     if kind_of_obstacle == "tower":
         return along(TOWER_SPIKE, n)
@@ -247,7 +267,7 @@ def obstacle(rng, n, last):
 
 
 def make_level(rng, kinds, n, kind_of_obstacle, barrier_turn):
-    strength = target_strength(n) * WAVE[n % 10] * obstacle_factor(n, kind_of_obstacle)
+    strength = target_strength(n) * WAVE[n % 10] * obstacle_factor(n, kind_of_obstacle) * level_factor(n)
     army_share = {"tower": TOWER_ARMY_SHARE, "watch": WATCH_TOWER_ARMY_SHARE}.get(kind_of_obstacle, 1.0)
     chosen = choose_kinds(rng, kinds, n, squad_count(n))
     levels, power = size_army(kinds, chosen, strength * army_share)
@@ -286,14 +306,17 @@ def write_levels(levels):
 
 
 def main():
-    global OUT
+    global OUT, CORRECTION
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets",
                         help="assets folder to write into (default: this checkout's)")
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="try another value of a numeric input above, e.g. --set TOWER_ARMY_SHARE=0.8")
+    parser.add_argument("--factors", type=pathlib.Path, default=LEVEL_FACTORS,
+                        help="per-level correction table (default: tools/level_factors.json)")
     args = parser.parse_args()
     OUT = args.out
+    CORRECTION = load_correction(args.factors)
     for item in args.set:
         name, _, value = item.partition("=")
         if not isinstance(globals().get(name), (int, float)):
@@ -310,10 +333,12 @@ def main():
         last = kind_of_obstacle
         levels.append(record)
         print(f"{n:5}  {kind_of_obstacle:<8} {len(record['disposeSoliders']):6}  {power:6.1f}  "
-              f"{target_strength(n) * WAVE[n % 10]:6.1f}")
+              f"{target_strength(n) * WAVE[n % 10] * level_factor(n):6.1f}")
     write_levels(levels)
     random_levels = [i for i in range(RANDOM_LEVEL_FROM - 1, LEVELS) if WAVE[(i + 1) % 10] >= 1.0]
     generation = dict(GENERATION, RandomLevel=",".join(str(i) for i in random_levels))
+    for name in ("Difficultdegree", "Degreegrowth"):
+        generation[name] = round(GENERATION[name] * CORRECTION["generated"], 5)
     (OUT / "text/DataMapGeneration.json").write_text(json.dumps([generation], indent=2) + "\n",
                                                              encoding="utf-8")
 
