@@ -36,9 +36,10 @@ def player_strength(n):
 # one held beyond (the two measures differ: the enemy's counts ranged and splash worth, and the
 # player has its reinforcements). Measured: each anchor is where the sensible player wins about
 # 70 % of its battles, found by fighting its armies against campaigns of several strengths. The
-# first levels are kept gentler: on levels 1-4 only the nine starter cells take cards, and a player
-# who does not merge would meet its wall there already. Level 1 stays the first-play army's sure win.
-ENEMY_PER_PLAYER = [(2, 0.5), (4, 0.6), (5, 0.8), (10, 1.05), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
+# first ten levels are kept gentler, for the player who follows the tutorials: on levels 1-4 only the
+# nine starter cells take cards, and such a player owns far less than the simulated ones there.
+# Level 1 stays the first-play army's sure win.
+ENEMY_PER_PLAYER = [(2, 0.2), (4, 0.4), (5, 0.5), (10, 0.6), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
 LEVEL_ONE_STRENGTH = 0.9
 ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
 
@@ -69,8 +70,14 @@ def load_correction(path):
                 factors={int(k): float(v) for k, v in table.get("factors", {}).items()})
 
 
+# The first ten levels are tuned for a new player who follows the tutorials (a few rolls, the merges
+# they show; tests/play/TenLevelsPlayTest plays it), not for the simulated players, who spend the
+# start gold at once: no fitted factor applies to them.
+TUTORIAL_LEVELS = 10
+
+
 def level_factor(n):
-    return CORRECTION["factors"].get(n, 1.0) if n > 1 else 1.0
+    return CORRECTION["factors"].get(n, 1.0) if n > TUTORIAL_LEVELS else 1.0
 
 
 def obstacle_factor(n, kind_of_obstacle):

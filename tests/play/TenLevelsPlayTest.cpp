@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,7 +217,9 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
         Next(script, l.level);
     }
     PlayRun run = testing::RunPlay(script, SavePreset::NewSave(), scratch.path(), {"--seed", "7"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    int reached = 1;
+    while (std::filesystem::exists(At("next" + std::to_string(reached) + ".json"))) ++reached;
+    ASSERT_EQ(run.status, 0) << "stopped on level " << reached << "\n" << run.err;
 
     for (int level = 1; level <= 10; ++level)
         EXPECT_EQ(Dump("next" + std::to_string(level) + ".json")["prefs"]["LevelPlay"], level + 1) << level;
