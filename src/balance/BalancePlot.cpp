@@ -4,12 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
 
 namespace sf {
 
 namespace {
 
-constexpr int kMargin = 30;
+// Room for the labels: the win-rate ticks on the left, the levels under each panel, the titles above.
+constexpr int kLeft = 60, kRight = 20, kBottom = 40, kGap = 60, kTop = 60;
+constexpr int kTextSize = 16;
 
 struct Panel {
     int left, bottom, width, height;
@@ -70,6 +77,78 @@ void Guide(Bitmap& b, const Panel& p, double share, Color c) {
     for (int x = p.left; x < p.left + p.width; x += 8) Line(b, x, y, std::min(x + 4, p.left + p.width - 1), y, c, 1);
 }
 
+// Labels in the game's regular font; a plot without a font keeps its lines and colours.
+class PlotText {
+public:
+    enum class Align { Left, Centre, Right };
+
+    PlotText() : font_(FontLibrary::loaded() ? FontLibrary::Get(FontStyle::Normal) : Font::Load(FontLibrary::kRegularPath)) {}
+
+    int Width(std::string_view text) {
+        return font_ ? font_->MeasureWidth(std::u32string(text.begin(), text.end()), kTextSize) : 0;
+    }
+
+    // Text with its baseline at y, placed about x by `align`.
+    void Draw(Bitmap& b, int x, int y, std::string_view text, Color colour, Align align = Align::Left) {
+        if (!font_) return;
+        const std::u32string line(text.begin(), text.end());  // the labels are plain ASCII
+        const int width = font_->MeasureWidth(line, kTextSize);
+        int pen = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;
+        for (char32_t c : line) {
+            const Font::GlyphImage& glyph = font_->GetGlyphImage(c, kTextSize);
+            if (glyph.page >= 0) Blend(b, *font_->page(kTextSize, glyph.page), glyph, pen, y, colour);
+            pen += font_->GetGlyphInfo(c, kTextSize).advance;
+        }
+    }
+
+private:
+    static void Blend(Bitmap& b, const Bitmap& page, const Font::GlyphImage& glyph, int penX, int penY, Color colour) {
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int col = 0; col < glyph.width; ++col) {
+                const float alpha = page.GetPixel(glyph.x + col, glyph.y + row).a;
+                if (alpha <= 0) continue;
+                const int x = penX + glyph.offsetX + col, y = penY + glyph.offsetY + row;
+                const Color under = b.GetPixel(x, y);
+                b.SetPixel(x, y, {under.r + (colour.r - under.r) * alpha, under.g + (colour.g - under.g) * alpha,
+                                  under.b + (colour.b - under.b) * alpha, 1});
+            }
+        }
+    }
+
+    std::shared_ptr<Font> font_;
+};
+
+void Labels(Bitmap& b, const Panel& rate, const Panel& strength, double first, double last, double lowStrength,
+            double highStrength, const std::vector<std::string>& players) {
+    PlotText text;
+    const Color ink{0.2f, 0.2f, 0.2f, 1};
+    for (int level = static_cast<int>(std::ceil(first / 10) * 10); level <= last; level += 10) {
+        for (const Panel* p : {&rate, &strength})
+            text.Draw(b, p->X(level, first, last), p->bottom - 20, std::to_string(level), ink, PlotText::Align::Centre);
+    }
+    for (int share : {0, 40, 95})
+        text.Draw(b, rate.left - 6, rate.Y(share / 100.0) - 5, std::to_string(share) + " %", ink, PlotText::Align::Right);
+    text.Draw(b, strength.left - 6, strength.bottom, std::to_string(static_cast<int>(std::lround(lowStrength))), ink,
+              PlotText::Align::Right);
+    text.Draw(b, strength.left - 6, strength.bottom + strength.height - 14,
+              std::to_string(static_cast<int>(std::lround(highStrength))), ink, PlotText::Align::Right);
+    text.Draw(b, rate.left, rate.bottom + rate.height + 10, "battles won, per level", ink);
+    text.Draw(b, strength.left, strength.bottom + strength.height + 10, "army strength (log scale), per level", ink);
+
+    // The legend, right-aligned over the upper panel: players, then the level kinds behind them.
+    int x = rate.left + rate.width;
+    const int y = rate.bottom + rate.height + 34;
+    const auto key = [&](const std::string& name, Color colour) {
+        text.Draw(b, x, y, name, ink, PlotText::Align::Right);
+        x -= 8 + text.Width(name);
+        Rect(b, x - 14, y, x, y + 10, colour);
+        x -= 30;
+    };
+    for (const char* kind : {"barrier", "watch towers", "tower"})
+        key(kind, KindColour(std::string(kind) == "watch towers" ? "watchTowers" : kind));
+    for (auto it = players.rbegin(); it != players.rend(); ++it) key(*it, PlayerColour(*it));
+}
+
 }  // namespace
 
 Bitmap BalancePlot::Draw(const std::vector<BalanceRow>& rows, int width, int height) {
@@ -87,9 +166,9 @@ Bitmap BalancePlot::Draw(const std::vector<BalanceRow>& rows, int width, int hei
     }
     const double logLow = std::log10(std::max(lowStrength, 1e-3));
     const double logHigh = std::max(logLow + 1, std::log10(std::max(highStrength, 1e-3)));
-    const int panelHeight = (height - 3 * kMargin) / 2;
-    const Panel rate{kMargin, 2 * kMargin + panelHeight, width - 2 * kMargin, panelHeight};
-    const Panel strength{kMargin, kMargin, width - 2 * kMargin, panelHeight};
+    const int panelHeight = (height - kTop - kGap - kBottom) / 2;
+    const Panel rate{kLeft, kBottom + panelHeight + kGap, width - kLeft - kRight, panelHeight};
+    const Panel strength{kLeft, kBottom, width - kLeft - kRight, panelHeight};
     const double half = 0.5 * (rate.width - 1) / std::max(1.0, last - first);
 
     // Level kinds behind the lines, taken from the first player listed.
@@ -131,6 +210,11 @@ Bitmap BalancePlot::Draw(const std::vector<BalanceRow>& rows, int width, int hei
         }
         previous[r.player] = &r;
     }
+    std::vector<std::string> players;
+    for (const BalanceRow& r : rows) {
+        if (std::find(players.begin(), players.end(), r.player) == players.end()) players.push_back(r.player);
+    }
+    Labels(bitmap, rate, strength, first, last, std::pow(10.0, logLow), std::pow(10.0, logHigh), players);
     bitmap.version++;
     return bitmap;
 }
