@@ -227,6 +227,9 @@ struct Renderer::Impl {
     }
 
     // Frame steps (RenderSceneInto runs them in order).
+    void ClearTarget(Color clear, int width, int height);
+    // Collects and uploads what the camera sees; false when there is nothing to draw.
+    bool PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats);
     void BeginCollect();
     void AddShadow(const Matrix4& world, float radius);
     void CollectMeshes();
@@ -238,7 +241,10 @@ struct Renderer::Impl {
     void Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats);
     void DrawGroup(const Group& g, Stats& stats);
     void DrawModels(const Batch& batch, Stats& stats);
+    bool PrepareOverlay(const DrawList2D& list);
+    void DrawOverlay(int width, int firstRow, int rows, Stats* stats);
 
+    bool MakeTarget(int width, int height);
     void DestroyTarget() {
         glDeleteFramebuffers(1, &target.msFbo);
         glDeleteFramebuffers(1, &target.fbo);
@@ -438,21 +444,31 @@ void Renderer::Clear(Color color, int width, int height) {
 
 void Renderer::RenderSceneInto(const Camera* camera, int width, int height, Color clear) {
     [[maybe_unused]] DriverAllocations driverAllocations;
-    Impl& r = *impl_;
-    stats_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
+    impl_->ClearTarget(clear, width, height);
+    FrameView view;
+    if (impl_->PrepareScene(camera, width, height, view, stats_)) {
+        impl_->Draw(view, RenderEnvironment::Current(), stats_);
+    }
+}
+
+void Renderer::Impl::ClearTarget(Color clear, int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool Renderer::Impl::PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats) {
+    Impl& r = *this;
+    stats = {};
     if (++r.frames % 120 == 0) r.cache.Sweep();
-    if (!camera || !r.meshProgram.ok()) return;
+    if (!camera || !r.meshProgram.ok()) return false;
 
     const Transform& eye = camera->transform();
-    FrameView view;
     view.cameraPosition = eye.position();
     view.cameraRotation = eye.rotation();
     float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -468,7 +484,7 @@ void Renderer::RenderSceneInto(const Camera* camera, int width, int height, Colo
     r.trailVertices.clear();
     for (TrailRenderer* trail : RenderWorld::trails()) BuildTrail(r, *trail, view.cameraPosition);
     r.Upload();
-    r.Draw(view, RenderEnvironment::Current(), stats_);
+    return true;
 }
 
 void Renderer::Impl::BeginCollect() {
@@ -722,6 +738,9 @@ void Renderer::Impl::Draw(const FrameView& view, const RenderEnvironment& env, S
     if (drawModels) {
         SetFrameUniforms(modelProgram.id(), view, env);
         glUniform1i(glGetUniformLocation(modelProgram.id(), "uMatrices"), 1);
+        // Bound again: an overlay drawn since (an earlier band) uses this unit for its pictures.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, matrixTexture);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
@@ -777,13 +796,18 @@ constexpr std::size_t kOverlayUnits = 8;  // matches the overlay shader's pictur
 
 void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     [[maybe_unused]] DriverAllocations driverAllocations;
-    Impl& r = *impl_;
-    if (list.runs().empty() || !r.overlayProgram.ok()) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
+    if (impl_->PrepareOverlay(list)) impl_->DrawOverlay(width, 0, height, &stats_);
+}
+
+// The list's triangles go up once, grouped into draws; DrawOverlay draws them.
+bool Renderer::Impl::PrepareOverlay(const DrawList2D& list) {
+    Impl& r = *this;
     r.overlayVertices.clear();
     r.overlaySlots.clear();
     r.overlayDraws.clear();
+    if (list.runs().empty() || !r.overlayProgram.ok()) return false;
     glActiveTexture(GL_TEXTURE0);
     for (const auto& run : list.runs()) {
         const auto count = static_cast<GLsizei>(run.vertices.size() - run.vertices.size() % 3);
@@ -809,8 +833,20 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
         r.overlaySlots.insert(r.overlaySlots.end(), static_cast<std::size_t>(count), static_cast<float>(slot));
         draw->count += count;
     }
-    if (r.overlayVertices.empty()) return;
-    glViewport(0, 0, width, height);
+    if (r.overlayVertices.empty()) return false;
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlayBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayVertices.size() * sizeof(Vertex2D)),
+                 r.overlayVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlaySlots.size() * sizeof(float)),
+                 r.overlaySlots.data(), GL_STREAM_DRAW);
+    return true;
+}
+
+// Rows firstRow .. firstRow + rows of the frame into a viewport `rows` high.
+void Renderer::Impl::DrawOverlay(int width, int firstRow, int rows, Stats* stats) {
+    Impl& r = *this;
+    glViewport(0, 0, width, rows);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -818,7 +854,8 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     r.overlayProgram.Use();
-    Matrix4 projection = Matrix4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+    Matrix4 projection = Matrix4::Ortho(0, static_cast<float>(width), static_cast<float>(firstRow),
+                                        static_cast<float>(firstRow + rows), -1, 1);
     glUniformMatrix4fv(r.overlayProgram.Location("uProjection"), 1, GL_FALSE, projection.m);
     for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) {
         const std::string name = "uTextures[" + std::to_string(unit) + "]";
@@ -826,12 +863,6 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
         glBindSampler(static_cast<GLuint>(unit), r.overlaySampler);
     }
     glBindVertexArray(r.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.overlayBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlayVertices.size() * sizeof(Vertex2D)),
-                 r.overlayVertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, r.overlaySlotBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.overlaySlots.size() * sizeof(float)),
-                 r.overlaySlots.data(), GL_STREAM_DRAW);
     for (const Impl::OverlayDraw& draw : r.overlayDraws) {
         if (draw.clip.width >= 0 && draw.clip.height >= 0) {
             glEnable(GL_SCISSOR_TEST);
@@ -839,7 +870,7 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
             auto y0 = static_cast<GLint>(std::floor(draw.clip.y));
             auto x1 = static_cast<GLint>(std::ceil(draw.clip.x + draw.clip.width));
             auto y1 = static_cast<GLint>(std::ceil(draw.clip.y + draw.clip.height));
-            glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+            glScissor(x0, y0 - firstRow, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -848,8 +879,10 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
             glBindTexture(GL_TEXTURE_2D, draw.textures[unit]);
         }
         glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
-        ++stats_.drawCalls;
-        stats_.triangles += draw.count / 3;
+        if (stats) {
+            ++stats->drawCalls;
+            stats->triangles += draw.count / 3;
+        }
     }
     for (std::size_t unit = 0; unit < kOverlayUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -857,6 +890,31 @@ void Renderer::RenderOverlay(const DrawList2D& list, int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+namespace {
+
+// Off-screen frames are drawn in bands of whole rows holding at most this many pixels, so the
+// multisampled target and the driver's per-frame triangle bins stay the size of a band, not of
+// the picture. A band is never less than kMinBandRows rows.
+constexpr int kBandPixels = 540 * 120;
+constexpr int kMinBandRows = 16;
+
+// Maps clip space so rows firstRow .. firstRow + rows of a frame `height` rows high fill the
+// viewport: y' = y * height / rows + (height - 2 firstRow - rows) / rows * w.
+Matrix4 BandProjection(int height, int firstRow, int rows) {
+    Matrix4 band;
+    const auto h = static_cast<float>(height), n = static_cast<float>(rows);
+    band.m[5] = h / n;
+    band.m[13] = (h - 2 * static_cast<float>(firstRow) - n) / n;
+    return band;
+}
+
+}  // namespace
+
+int Renderer::BandRows(int width, int height) {
+    const int rows = std::max(kMinBandRows, kBandPixels / std::max(width, 1));
+    return std::clamp(rows, 1, std::max(height, 1));
 }
 
 Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, const DrawList2D* overlay,
@@ -867,59 +925,40 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
     height = std::clamp(height, 1, 8192);
     GLint callerTarget = 0;  // a portrait taken while the caller draws into its own target
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &callerTarget);
-    auto& t = r.target;
-    if (t.width != width || t.height != height || !t.fbo) {
-        r.DestroyTarget();
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        t.width = width;
-        t.height = height;
-        t.samples = std::min(4, static_cast<int>(maxSamples));
-        auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint* depth, int samples) {
-            glGenFramebuffers(1, &fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glGenRenderbuffers(1, &color);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            if (depth) {
-                glGenRenderbuffers(1, depth);
-                glBindRenderbuffer(GL_RENDERBUFFER, *depth);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
-            }
-            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        };
-        // With a multisampled target the plain one only receives the resolved colour: no depth.
-        bool ok = t.samples > 1 && makeBuffers(t.msFbo, t.msColor, &t.msDepth, t.samples);
-        if (!ok) {
-            glDeleteFramebuffers(1, &t.msFbo);
-            glDeleteRenderbuffers(1, &t.msColor);
-            glDeleteRenderbuffers(1, &t.msDepth);
-            t.msFbo = t.msColor = t.msDepth = 0;
-        }
-        ok = makeBuffers(t.fbo, t.color, t.msFbo ? nullptr : &t.depth, 0);
-        if (!ok) {
-            Log::Error("off-screen render target cannot be made");
-            r.DestroyTarget();
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerTarget));
-            return Bitmap();
-        }
+    const int bandRows = BandRows(width, height);
+    if (!r.MakeTarget(width, bandRows)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerTarget));
+        return Bitmap();
     }
-    GLuint drawFbo = t.msFbo ? t.msFbo : t.fbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-    RenderSceneInto(camera, width, height,
-                    useEnvironmentClear ? RenderEnvironment::Current().clearColor : clear);
-    if (overlay) RenderOverlay(*overlay, width, height);
-    if (t.msFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    const auto& t = r.target;
+    const Color background = useEnvironmentClear ? RenderEnvironment::Current().clearColor : clear;
+    FrameView view;
+    const bool scene = r.PrepareScene(camera, width, height, view, stats_);
+    const bool drawOverlay = overlay && r.PrepareOverlay(*overlay);
+    const Matrix4 viewProjection = view.viewProjection;
     Bitmap result(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, result.rgba.data());
+    for (int firstRow = 0; firstRow < height; firstRow += bandRows) {
+        const int rows = std::min(bandRows, height - firstRow);
+        // Counted once: every band draws the same calls.
+        Stats* stats = firstRow == 0 ? &stats_ : nullptr;
+        Stats ignored;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo ? t.msFbo : t.fbo);
+        r.ClearTarget(background, width, rows);
+        if (scene) {
+            view.viewProjection = BandProjection(height, firstRow, rows) * viewProjection;
+            r.Draw(view, RenderEnvironment::Current(), stats ? *stats : ignored);
+        }
+        if (drawOverlay) r.DrawOverlay(width, firstRow, rows, stats);
+        if (t.msFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+            glBlitFramebuffer(0, 0, width, rows, 0, 0, width, rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                     result.rgba.data() + static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(width) * 4);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(callerTarget));
     // Blending over a clear target leaves partly covered pixels premultiplied; bitmaps hold straight alpha.
     for (std::size_t i = 0; i + 3 < result.rgba.size(); i += 4) {
@@ -931,6 +970,47 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
     }
     result.version = 1;
     return result;
+}
+
+// A multisampled target of width x height where the driver has one, resolved into a plain one.
+bool Renderer::Impl::MakeTarget(int width, int height) {
+    auto& t = target;
+    if (t.width == width && t.height == height && t.fbo) return true;
+    DestroyTarget();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    t.width = width;
+    t.height = height;
+    t.samples = std::min(4, static_cast<int>(maxSamples));
+    auto makeBuffers = [&](GLuint& fbo, GLuint& color, GLuint* depth, int samples) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (depth) {
+            glGenRenderbuffers(1, depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    // With a multisampled target the plain one only receives the resolved colour: no depth.
+    bool ok = t.samples > 1 && makeBuffers(t.msFbo, t.msColor, &t.msDepth, t.samples);
+    if (!ok) {
+        glDeleteFramebuffers(1, &t.msFbo);
+        glDeleteRenderbuffers(1, &t.msColor);
+        glDeleteRenderbuffers(1, &t.msDepth);
+        t.msFbo = t.msColor = t.msDepth = 0;
+    }
+    ok = makeBuffers(t.fbo, t.color, t.msFbo ? nullptr : &t.depth, 0);
+    if (!ok) {
+        Log::Error("off-screen render target cannot be made");
+        DestroyTarget();
+    }
+    return ok;
 }
 
 bool Renderer::multiDraws() const {

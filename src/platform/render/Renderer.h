@@ -38,9 +38,12 @@ public:
     void RenderOverlay(const DrawList2D& list, int width, int height);
 
     // Renders into an off-screen target of the given size and reads it back (portraits, screenshots).
-    // `overlay` may be null. The camera's aspect follows width / height for this render.
+    // `overlay` may be null. The camera's aspect follows width / height for this render. Large
+    // pictures are drawn band by band (BandRows rows each) through a target one band high.
     Bitmap RenderToBitmap(const Camera* camera, int width, int height, const DrawList2D* overlay,
                           Color clear = Color::clear(), bool useEnvironmentClear = true);
+    // Rows per band of an off-screen picture of width x height: the whole height when it is small.
+    static int BandRows(int width, int height);
     // The back buffer as it stands.
     Bitmap ReadBackBuffer(int width, int height) const;
 
