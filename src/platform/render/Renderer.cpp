@@ -896,9 +896,10 @@ namespace {
 
 // Off-screen frames are drawn in bands of whole rows holding at most this many pixels, so the
 // multisampled target and the driver's per-frame triangle bins stay the size of a band, not of
-// the picture. A band is never less than kMinBandRows rows.
-constexpr int kBandPixels = 540 * 120;
-constexpr int kMinBandRows = 16;
+// the picture. A band is never less than kMinBandRows rows: each band draws the whole scene
+// again, and a software driver bins in tiles of 64 rows.
+constexpr int kBandPixels = 32768;
+constexpr int kMinBandRows = 64;
 
 // Maps clip space so rows firstRow .. firstRow + rows of a frame `height` rows high fill the
 // viewport: y' = y * height / rows + (height - 2 firstRow - rows) / rows * w.
