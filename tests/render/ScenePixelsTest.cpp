@@ -256,6 +256,68 @@ TEST_F(ScenePixels, OverlayQuadsTakeTheirColourInsideTheClip) {
     EXPECT_EQ(renderer().TakeErrors(), 0);
 }
 
+// Large pictures are drawn through a target one band of rows high: every band must show its own
+// rows of the one picture, figures, meshes and the clipped interface included.
+TEST_F(ScenePixels, APictureTallerThanABandIsDrawnWholeBandByBand) {
+    constexpr int kWide = 512, kTall = 400;
+    ASSERT_EQ(Renderer::BandRows(kWide, kTall), 64);  // several bands
+    Screen::SetSize(kWide, kTall);
+    Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
+    AddBox({3, 0, 0}, {0.4f, 20, 0.4f}, Color::yellow());  // a pole through every band
+    auto model = std::make_shared<Model>();
+    auto cube = MeshBuilder("cube").Box({0.8f, 0.8f, 0.8f}, Color::white()).Build();
+    auto green = MeshBuilder("green cube").Box({0.8f, 0.8f, 0.8f}, Color::green()).Build();
+    for (int i = 0; i < 7; ++i) {
+        const bool tinted = i % 2 == 0;
+        model->parts.push_back({"part", tinted ? cube : green, -1, {0, static_cast<float>(i - 3), 0},
+                                Quaternion::identity(), {1, 1, 1}, tinted});
+    }
+    auto* figure = scene().CreateGameObject("figure")->AddComponent<ModelRenderer>();
+    figure->model = model;
+    figure->material.color = Color::blue();
+    figure->material.unlit = true;
+    figure->castShadows = false;
+    DrawList2D list;
+    const Color red = Color::red();
+    const DrawList2D::ClipRect clip{0, 150, 60, 100};
+    list.AddQuad({{10, 100}, {}, red}, {{50, 100}, {}, red}, {{50, 300}, {}, red}, {{10, 300}, {}, red}, nullptr,
+                 clip);
+    // A second picture in the same draw takes texture unit 1, where the figures' matrices live.
+    const Color white = Color::white();
+    auto magenta = std::make_shared<Bitmap>(1, 1, Color::magenta());
+    list.AddQuad({{52, 160}, {}, white}, {{58, 160}, {}, white}, {{58, 170}, {}, white}, {{52, 170}, {}, white},
+                 magenta, clip);
+
+    const Bitmap frame = renderer().RenderToBitmap(camera, kWide, kTall, &list);
+    ASSERT_EQ(frame.height, kTall);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        ExpectColor(PixelAt(frame, camera, {0, static_cast<float>(i - 3), 0}),
+                    i % 2 == 0 ? Color::blue() : Color::green());
+    }
+    for (float y : {-3.9f, -2.2f, -0.5f, 0.5f, 2.2f, 3.9f}) {
+        ExpectColor(PixelAt(frame, camera, {3, y, 0}), Color::yellow());
+    }
+    // Bands of 64 rows: 191 and 192 lie on either side of a seam.
+    for (int row : {151, 191, 192, 248}) ExpectColor(frame.GetPixel(30, row), red);
+    for (int row : {120, 148, 252, 290}) ExpectColor(frame.GetPixel(30, row), sky());  // clipped away
+    ExpectColor(frame.GetPixel(55, 165), Color::magenta());
+    EXPECT_EQ(renderer().stats().drawCalls, 3);  // counted once, not once per band
+    EXPECT_EQ(renderer().TakeErrors(), 0);
+}
+
+TEST(RendererBands, SmallPicturesAreOneBandAndLargeOnesBandsOfWholeTiles) {
+    struct Case {
+        int width, height, rows;
+    };
+    const Case cases[] = {{96, 128, 128},   {256, 256, 128}, {540, 960, 64},
+                          {1080, 1920, 64}, {8192, 100, 64}, {16, 40, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        EXPECT_EQ(Renderer::BandRows(c.width, c.height), c.rows);
+    }
+}
+
 TEST_F(ScenePixels, RenderedBitmapSavesAsReadablePng) {
     Camera* camera = MakeCamera({0, 1, -6}, {0, 1, 0});
     AddBox({0, 1, 0}, {2, 2, 2}, Color::red());
