@@ -277,6 +277,22 @@ TEST_F(ScenePixels, APictureTallerThanABandIsDrawnWholeBandByBand) {
     figure->material.color = Color::blue();
     figure->material.unlit = true;
     figure->castShadows = false;
+    // Small figures, each in a band or two of its own: a band sends only the figures it may show.
+    auto small = std::make_shared<Model>();
+    small->parts.push_back({"body", cube, -1, {}, Quaternion::identity(), {0.5f, 0.5f, 0.5f}, true});
+    // One sits just below the seam at row 192 and reaches over it.
+    const Vector3 onSeam = camera->ScreenToWorldPoint({100, 188, 10});
+    const float heights[] = {-3.6f, -1.9f, -0.2f, 1.5f, 3.4f};
+    std::vector<Vector3> places{onSeam};
+    for (float y : heights) places.push_back({-3, y, 0});
+    for (Vector3 place : places) {
+        auto* one = scene().CreateGameObject("small figure")->AddComponent<ModelRenderer>();
+        one->transform().localPosition = place;
+        one->model = small;
+        one->material.color = Color::cyan();
+        one->material.unlit = true;
+        one->castShadows = false;
+    }
     DrawList2D list;
     const Color red = Color::red();
     const DrawList2D::ClipRect clip{0, 150, 60, 100};
@@ -295,6 +311,8 @@ TEST_F(ScenePixels, APictureTallerThanABandIsDrawnWholeBandByBand) {
         ExpectColor(PixelAt(frame, camera, {0, static_cast<float>(i - 3), 0}),
                     i % 2 == 0 ? Color::blue() : Color::green());
     }
+    for (float y : heights) ExpectColor(PixelAt(frame, camera, {-3, y, 0}), Color::cyan());
+    ExpectColor(frame.GetPixel(100, 193), Color::cyan());
     for (float y : {-3.9f, -2.2f, -0.5f, 0.5f, 2.2f, 3.9f}) {
         ExpectColor(PixelAt(frame, camera, {3, y, 0}), Color::yellow());
     }
@@ -303,6 +321,7 @@ TEST_F(ScenePixels, APictureTallerThanABandIsDrawnWholeBandByBand) {
     for (int row : {120, 148, 252, 290}) ExpectColor(frame.GetPixel(30, row), sky());  // clipped away
     ExpectColor(frame.GetPixel(55, 165), Color::magenta());
     EXPECT_EQ(renderer().stats().drawCalls, 3);  // counted once, not once per band
+    EXPECT_EQ(renderer().stats().instances, 1 + 7 + 6);
     EXPECT_EQ(renderer().TakeErrors(), 0);
 }
 

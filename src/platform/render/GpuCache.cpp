@@ -130,10 +130,12 @@ void GpuCache::PointModelInstances(GLuint buffer, std::size_t offset) {
 namespace {
 
 // The model's triangles as drawn: every part's mesh flattened, broken triangles left out.
-std::vector<ModelVertex> ModelVertices(const Model& model, int* partsWithMesh, std::vector<float>* partRadius) {
+std::vector<ModelVertex> ModelVertices(const Model& model, int* partsWithMesh, std::vector<float>* partRadius,
+                                       std::vector<float>* partExtent) {
     std::vector<ModelVertex> vertices;
     if (partsWithMesh) *partsWithMesh = 0;
     if (partRadius) partRadius->assign(model.parts.size(), 0.0f);
+    if (partExtent) partExtent->assign(model.parts.size(), 0.0f);
     for (std::size_t p = 0; p < model.parts.size(); ++p) {
         const ModelPart& part = model.parts[p];
         if (!part.mesh) continue;
@@ -143,6 +145,9 @@ std::vector<ModelVertex> ModelVertices(const Model& model, int* partsWithMesh, s
                 (*partRadius)[p] = std::max((*partRadius)[p],
                                             std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z));
             }
+        }
+        if (partExtent) {
+            for (const MeshVertex& v : mesh.vertices) (*partExtent)[p] = std::max((*partExtent)[p], v.position.magnitude());
         }
         bool used = false;
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -202,7 +207,7 @@ void GpuCache::ReserveModelSpace(GLsizei vertices) {
             it = models_.erase(it);
             continue;
         }
-        const std::vector<ModelVertex> data = ModelVertices(*model, nullptr, nullptr);
+        const std::vector<ModelVertex> data = ModelVertices(*model, nullptr, nullptr, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used) * static_cast<GLintptr>(sizeof(ModelVertex)),
                         static_cast<GLsizeiptr>(data.size() * sizeof(ModelVertex)), data.data());
@@ -227,7 +232,8 @@ const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
     if (it != models_.end()) models_.erase(it);
     int partsWithMesh = 0;
     std::vector<float> partRadius;
-    const std::vector<ModelVertex> vertices = ModelVertices(*model, &partsWithMesh, &partRadius);
+    std::vector<float> partExtent;
+    const std::vector<ModelVertex> vertices = ModelVertices(*model, &partsWithMesh, &partRadius, &partExtent);
     ReserveModelSpace(static_cast<GLsizei>(vertices.size()));
     GpuModel& m = models_[model.get()];
     m.vao = modelVao_;
@@ -240,6 +246,7 @@ const GpuModel* GpuCache::ModelFor(const std::shared_ptr<const Model>& model) {
     m.vertexCount = static_cast<GLsizei>(vertices.size());
     m.partsWithMesh = partsWithMesh;
     m.partRadius = std::move(partRadius);
+    m.partExtent = std::move(partExtent);
     m.source = model;
     return &m;
 }

@@ -34,6 +34,7 @@ struct GpuModel {
     GLsizei vertexCount = 0;
     int partsWithMesh = 0;
     std::vector<float> partRadius;  // per part: largest distance of its mesh from its y axis
+    std::vector<float> partExtent;  // per part: largest distance of its mesh from its origin
     std::weak_ptr<const Model> source;
 };
 

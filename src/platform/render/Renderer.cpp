@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Mathf.h"
 #include "platform/math/Matrix4.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GpuCache.h"
@@ -62,7 +64,13 @@ struct Group {
     int material = 0;
     std::vector<Instance> instances;
     std::vector<ModelInstance> modelInstances;
+    // Per model instance, the picture rows it may cover (only for pictures drawn in bands).
+    struct Rows {
+        float low, high;
+    };
+    std::vector<Rows> rows;
     std::size_t offset = 0;  // into the frame's instance buffer
+    std::size_t drawn = 0;   // model instances sent this pass: a band leaves out those outside it
     std::size_t count() const { return model ? modelInstances.size() : instances.size(); }
 };
 
@@ -189,6 +197,13 @@ struct Renderer::Impl {
         std::vector<GLuint> textures;
     };
     std::vector<OverlayDraw> overlayDraws;
+    // Set while a picture is drawn in bands: figures then note the rows they cover.
+    struct BandView {
+        bool on = false;
+        Matrix4 viewProjection;
+        float pictureRows = 0;
+        float rowsPerUnit = 0;  // picture rows per world unit at depth 1
+    } bandView;
     const GpuMesh* ground = nullptr;  // the ground quad's GPU copy this frame
     int shadowGroup = -1;
     std::size_t identityOffset = 0;  // one identity instance for the trail ribbons
@@ -229,7 +244,9 @@ struct Renderer::Impl {
     // Frame steps (RenderSceneInto runs them in order).
     void ClearTarget(Color clear, int width, int height);
     // Collects and uploads what the camera sees; false when there is nothing to draw.
-    bool PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats);
+    // `inBands`: the frame is drawn band by band (SelectBand).
+    bool PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats,
+                      bool inBands = false);
     void BeginCollect();
     void AddShadow(const Matrix4& world, float radius);
     void CollectMeshes();
@@ -238,6 +255,9 @@ struct Renderer::Impl {
     void CollectParticles(const FrameView& view);
     void Upload();
     void MakeBatches();
+    Group::Rows RowsOf(std::size_t firstPart, std::size_t parts, const GpuModel& model) const;
+    // Sends only the figures that may show in rows firstRow .. firstRow + rows.
+    void SelectBand(int firstRow, int rows);
     void Draw(const FrameView& view, const RenderEnvironment& env, Stats& stats);
     void DrawGroup(const Group& g, Stats& stats);
     void DrawModels(const Batch& batch, Stats& stats);
@@ -462,7 +482,8 @@ void Renderer::Impl::ClearTarget(Color clear, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool Renderer::Impl::PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats) {
+bool Renderer::Impl::PrepareScene(const Camera* camera, int width, int height, FrameView& view, Stats& stats,
+                                  bool inBands) {
     Impl& r = *this;
     stats = {};
     if (++r.frames % 120 == 0) r.cache.Sweep();
@@ -476,6 +497,13 @@ bool Renderer::Impl::PrepareScene(const Camera* camera, int width, int height, F
         Matrix4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane) *
         Matrix4::View(view.cameraPosition, view.cameraRotation);
 
+    r.bandView.on = inBands;
+    if (inBands) {
+        r.bandView.viewProjection = view.viewProjection;
+        r.bandView.pictureRows = static_cast<float>(height);
+        r.bandView.rowsPerUnit =
+            0.5f * static_cast<float>(height) / std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    }
     r.BeginCollect();
     r.CollectMeshes();
     r.CollectModels();
@@ -569,6 +597,7 @@ void Renderer::Impl::CollectModels() {
             Group* g = GroupFor(nullptr, reinterpret_cast<std::uintptr_t>(gpuModel), MaterialIndex(m), pass,
                                 0, gpuModel);
             g->modelInstances.push_back({{tint.r, tint.g, tint.b, tint.a}, static_cast<float>(base)});
+            if (bandView.on) g->rows.push_back(RowsOf(base, model.parts.size(), *gpuModel));
         }
         if (mr->castShadows) AddShadow(world, std::min(radius, 4 * ColumnScale(world)));
     }
@@ -630,6 +659,7 @@ void Renderer::Impl::Upload() {
     modelInstanceData.clear();
     for (int gi : order) {
         Group& g = groups[static_cast<std::size_t>(gi)];
+        g.drawn = g.count();
         if (g.model) {
             g.offset = modelInstanceData.size() * sizeof(ModelInstance);
             modelInstanceData.insert(modelInstanceData.end(), g.modelInstances.begin(),
@@ -682,7 +712,7 @@ void Renderer::Impl::MakeBatches() {
                 for (std::size_t k = batch.begin; k < batch.end; ++k) {
                     const Group& m = groups[static_cast<std::size_t>(order[k])];
                     indirectCommands.push_back({static_cast<GLuint>(m.model->vertexCount),
-                                                static_cast<GLuint>(m.count()), static_cast<GLuint>(m.model->first),
+                                                static_cast<GLuint>(m.drawn), static_cast<GLuint>(m.model->first),
                                                 static_cast<GLuint>(m.offset / sizeof(ModelInstance))});
                 }
             }
@@ -697,6 +727,59 @@ void Renderer::Impl::MakeBatches() {
                      indirectCommands.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
     }
+}
+
+namespace {
+
+float LargestScale(const Matrix4& m) {
+    float largest = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float* col = m.m + 4 * c;
+        largest = std::max(largest, col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
+    }
+    return std::sqrt(largest);
+}
+
+}  // namespace
+
+// The rows a posed figure may cover: each part's mesh lies within its extent of the part's origin.
+Group::Rows Renderer::Impl::RowsOf(std::size_t firstPart, std::size_t parts, const GpuModel& model) const {
+    const Matrix4& vp = bandView.viewProjection;
+    constexpr float kMargin = 2;  // rows, for smoothed edges
+    Group::Rows rows{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    for (std::size_t i = 0; i < parts && i < model.partExtent.size(); ++i) {
+        if (model.partExtent[i] <= 0) continue;
+        const Matrix4& pm = partMatrices[firstPart + i];
+        const float x = pm.m[12], y = pm.m[13], z = pm.m[14];
+        const float clipY = vp.m[1] * x + vp.m[5] * y + vp.m[9] * z + vp.m[13];
+        const float clipW = vp.m[3] * x + vp.m[7] * y + vp.m[11] * z + vp.m[15];
+        // At or behind the eye a part may cover anything.
+        if (clipW < 1e-3f) return {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()};
+        const float row = (clipY / clipW + 1) * 0.5f * bandView.pictureRows;
+        const float reach = model.partExtent[i] * LargestScale(pm) * bandView.rowsPerUnit / clipW + kMargin;
+        rows.low = std::min(rows.low, row - reach);
+        rows.high = std::max(rows.high, row + reach);
+    }
+    return rows;
+}
+
+void Renderer::Impl::SelectBand(int firstRow, int rows) {
+    if (!bandView.on || !drawModels) return;
+    const auto low = static_cast<float>(firstRow), high = static_cast<float>(firstRow + rows);
+    modelInstanceData.clear();
+    for (int gi : order) {
+        Group& g = groups[static_cast<std::size_t>(gi)];
+        if (!g.model) continue;
+        g.offset = modelInstanceData.size() * sizeof(ModelInstance);
+        for (std::size_t i = 0; i < g.modelInstances.size(); ++i) {
+            if (g.rows[i].high >= low && g.rows[i].low <= high) modelInstanceData.push_back(g.modelInstances[i]);
+        }
+        g.drawn = modelInstanceData.size() - g.offset / sizeof(ModelInstance);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, modelInstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(modelInstanceData.size() * sizeof(ModelInstance)),
+                 modelInstanceData.data(), GL_STREAM_DRAW);
+    MakeBatches();
 }
 
 void Renderer::Impl::DrawGroup(const Group& g, Stats& stats) {
@@ -716,13 +799,15 @@ void Renderer::Impl::DrawModels(const Batch& batch, Stats& stats) {
     glBindVertexArray(head.model->vao);
     for (std::size_t k = batch.begin; k < batch.end; ++k) {
         const Group& g = groups[static_cast<std::size_t>(order[k])];
+        // Counted for the whole frame, also when a band sends only some.
         auto count = static_cast<GLsizei>(g.count());
         stats.instances += count * g.model->partsWithMesh;
         stats.triangles += g.model->vertexCount / 3 * count;
         if (multiDraw) continue;
-        GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
-        glDrawArraysInstanced(GL_TRIANGLES, g.model->first, g.model->vertexCount, count);
         ++stats.drawCalls;
+        if (g.drawn == 0) continue;
+        GpuCache::PointModelInstances(modelInstanceBuffer, g.offset);
+        glDrawArraysInstanced(GL_TRIANGLES, g.model->first, g.model->vertexCount, static_cast<GLsizei>(g.drawn));
     }
     if (!multiDraw) return;
     GpuCache::PointModelInstances(modelInstanceBuffer, 0);
@@ -934,7 +1019,7 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
     const auto& t = r.target;
     const Color background = useEnvironmentClear ? RenderEnvironment::Current().clearColor : clear;
     FrameView view;
-    const bool scene = r.PrepareScene(camera, width, height, view, stats_);
+    const bool scene = r.PrepareScene(camera, width, height, view, stats_, bandRows < height);
     const bool drawOverlay = overlay && r.PrepareOverlay(*overlay);
     const Matrix4 viewProjection = view.viewProjection;
     Bitmap result(width, height);
@@ -946,6 +1031,7 @@ Bitmap Renderer::RenderToBitmap(const Camera* camera, int width, int height, con
         glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo ? t.msFbo : t.fbo);
         r.ClearTarget(background, width, rows);
         if (scene) {
+            r.SelectBand(firstRow, rows);
             view.viewProjection = BandProjection(height, firstRow, rows) * viewProjection;
             r.Draw(view, RenderEnvironment::Current(), stats ? *stats : ignored);
         }
