@@ -981,8 +981,8 @@ namespace {
 
 // Off-screen frames are drawn in bands of whole rows holding at most this many pixels, so the
 // multisampled target and the driver's per-frame triangle bins stay the size of a band, not of
-// the picture. A band is never less than kMinBandRows rows: each band draws the whole scene
-// again, and a software driver bins in tiles of 64 rows.
+// the picture. A band is never less than kMinBandRows rows: every band goes over the scene's
+// meshes again (figures only where they show), and a software driver bins in tiles of 64 rows.
 constexpr int kBandPixels = 32768;
 constexpr int kMinBandRows = 64;
 
