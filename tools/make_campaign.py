@@ -54,7 +54,7 @@ def along(points, n):
     return points[-1][1]
 
 
-# Per-level corrections on top of the curve, fitted from balance runs by tools/fit_campaign.py: each
+# Per-level corrections on top of the curve, fitted from balance runs by tools/fit_levels.py: each
 # level's own army lands anywhere on the steep slope from all wins to none, which no smooth curve
 # can place. "factors" holds level -> factor on the enemy's strength (absent: 1), "generated" a
 # factor on the difficulty degree of levels 101 on.
