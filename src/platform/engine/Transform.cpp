@@ -10,10 +10,14 @@ namespace sf {
 
 namespace {
 
-// Component-wise division; a zero scale axis maps to 0 instead of infinity.
+// Component-wise division; a zero scale axis maps to 0 instead of infinity. A unit axis (the usual
+// case) gives the same bits without a division.
+float DivideAxis(float v, float scale) {
+    if (scale == 1) return v;
+    return scale != 0 ? v / scale : 0;
+}
 Vector3 DivideScale(Vector3 v, Vector3 scale) {
-    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0,
-            scale.z != 0 ? v.z / scale.z : 0};
+    return {DivideAxis(v.x, scale.x), DivideAxis(v.y, scale.y), DivideAxis(v.z, scale.z)};
 }
 
 }  // namespace
