@@ -96,22 +96,32 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) 
     // How far p is from its own cell's edges: ring r + 1 lies at least r cells plus this away.
     const float fx = (p.x - minX_) * inverseCell_ - static_cast<float>(cc);
     const float fz = (p.y - minZ_) * inverseCell_ - static_cast<float>(cr);
-    const float edge = std::max(0.f, std::min({fx, 1 - fx, fz, 1 - fz})) * cell;
     const int rings = static_cast<int>(std::ceil(range * inverseCell_)) + 1;
+    // A point can sit a rounding error outside the cell it was filed in: the gaps below are
+    // shortened by this much, so that no point that could count is passed over.
+    const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(minX_) + std::fabs(minZ_));
     int n = 0;
     // Ring by ring outward: its top and bottom rows as runs of cells, then its two side columns
-    // cell by cell. The grid's edges are clamped once per ring.
+    // cell by cell. A side is passed over when its gap from p (`cells` from p's own cell's edge,
+    // plus the rings between) is beyond the range, or beyond the farthest of `wanted` points found
+    // (one at that distance with a lower index would still count); when every side is, so is every
+    // farther ring.
     Scan(cr * columns_ + cc, cr * columns_ + cc, p, rangeSq, self, wanted, keys, n);
     for (int r = 1; r <= rings; ++r) {
-        const float reached = static_cast<float>(r - 1) * cell + edge;  // nearest ring r can be
-        if (reached * reached >= rangeSq) break;
-        if (n == wanted && std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) < reached * reached)
-            break;
+        const float limit =
+            n == wanted ? std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) : rangeSq;
+        auto near = [&](float cells) {
+            const float gap = std::max(0.f, (cells + static_cast<float>(r - 1)) * cell - slack);
+            return !(gap * gap > limit);
+        };
+        const bool top = cr - r >= 0 && near(fz), bottom = cr + r < rows_ && near(1 - fz);
+        const bool left = cc - r >= 0 && near(fx), right = cc + r < columns_ && near(1 - fx);
+        if (!top && !bottom && !left && !right) break;
         const int c0 = std::max(cc - r, 0), c1 = std::min(cc + r, columns_ - 1);
-        if (cr - r >= 0) Scan((cr - r) * columns_ + c0, (cr - r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
-        if (cr + r < rows_) Scan((cr + r) * columns_ + c0, (cr + r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        if (top) Scan((cr - r) * columns_ + c0, (cr - r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        if (bottom) Scan((cr + r) * columns_ + c0, (cr + r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        if (!left && !right) continue;
         const int r0 = std::max(cr - r + 1, 0), r1 = std::min(cr + r - 1, rows_ - 1);
-        const bool left = cc - r >= 0, right = cc + r < columns_;
         for (int row = r0; row <= r1; ++row) {
             const int base = row * columns_;
             if (left) Scan(base + cc - r, base + cc - r, p, rangeSq, self, wanted, keys, n);
