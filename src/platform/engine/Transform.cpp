@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -53,6 +57,41 @@ void Transform::SetForward(Vector3 direction) {
     SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
 }
 
+#if defined(__SSE2__)
+// Every soldier's place is asked several times a frame, each a walk up the chain. The walk does
+// per component exactly the operations of Quaternion * Vector3 and Vector3::Scale, in the same
+// order (lane by lane, without fused operations), so the bits are those of the plain formula.
+namespace {
+
+__m128 Load(Vector3 v) {
+    return _mm_set_ps(0.f, v.z, v.y, v.x);
+}
+__m128 Cross(__m128 a, __m128 b) {
+    const __m128 aYzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 aZxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 bYzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bZxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx));
+}
+
+}  // namespace
+
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+    __m128 p = Load(localPoint);
+    const __m128 two = _mm_set1_ps(2.0f);
+    for (const Transform* t = this; t; t = t->parent_) {
+        const Quaternion& q = t->localRotation;
+        const __m128 u = _mm_set_ps(0.f, q.z, q.y, q.x);
+        const __m128 v = _mm_mul_ps(Load(t->localScale), p);
+        const __m128 turn = _mm_mul_ps(Cross(u, v), two);
+        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, _mm_set1_ps(q.w))), Cross(u, turn));
+        p = _mm_add_ps(turned, Load(t->localPosition));
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+}
+#else
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     Vector3 p = localPoint;
     for (const Transform* t = this; t; t = t->parent_) {
@@ -60,6 +99,7 @@ Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     }
     return p;
 }
+#endif
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
