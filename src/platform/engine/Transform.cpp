@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "platform/core/Log.h"
@@ -76,16 +76,22 @@ __m128 Cross(__m128 a, __m128 b) {
 
 }  // namespace
 
+// The fields of one level read as four lanes at once. A Vector3 field is followed by more of the
+// transform (the rotation after the position, the owner after the scale), so the fourth lane is
+// read from inside the object and cleared; the point's fourth lane stays zero throughout.
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     __m128 p = Load(localPoint);
     const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     for (const Transform* t = this; t; t = t->parent_) {
-        const Quaternion& q = t->localRotation;
-        const __m128 u = _mm_set_ps(0.f, q.z, q.y, q.x);
-        const __m128 v = _mm_mul_ps(Load(t->localScale), p);
-        const __m128 turn = _mm_mul_ps(Cross(u, v), two);
-        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, _mm_set1_ps(q.w))), Cross(u, turn));
-        p = _mm_add_ps(turned, Load(t->localPosition));
+        const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
+        const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
+        const __m128 offset = _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz);
+        const __m128 v = _mm_mul_ps(scale, p);
+        const __m128 turn = _mm_mul_ps(Cross(q, v), two);
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, w)), Cross(q, turn));
+        p = _mm_add_ps(turned, offset);
     }
     alignas(16) float out[4];
     _mm_store_ps(out, p);
