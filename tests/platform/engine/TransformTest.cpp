@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <random>
+
 #include "EngineFixture.h"
 
 namespace sf::test {
@@ -171,6 +176,46 @@ TEST_F(TransformTest, BadParentsAreRefused) {
     child.SetParent(&stranger);  // another scene
     EXPECT_EQ(child.parent(), &parent);
     EXPECT_EQ(logLines.size(), 2u);
+}
+
+// World points must keep the exact bits of the plain formula, whatever the chain holds: a change
+// here moves every soldier and with it every battle. Checked against the formula walked in the
+// test, over random chains with turns, mirrored and zero scales, and signed zeros.
+TEST_F(TransformTest, TransformPointGivesTheBitsOfThePlainFormula) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-50, 50);
+    std::uniform_real_distribution<float> angle(-180, 180);
+    const float scales[] = {1, 1, 1, 2.5f, -1, 0, 0.3f};
+    const float zeros[] = {0.f, -0.f};
+    auto plain = [](const Transform& t, Vector3 p) {
+        for (const Transform* at = &t; at; at = at->parent()) {
+            p = at->localRotation * Vector3::Scale(at->localScale, p) + at->localPosition;
+        }
+        return p;
+    };
+    auto bits = [](Vector3 v) {
+        return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                            std::bit_cast<std::uint32_t>(v.z)};
+    };
+    for (int chain = 0; chain < 200; ++chain) {
+        Transform* t = nullptr;
+        const int depth = 1 + chain % 5;
+        for (int level = 0; level < depth; ++level) {
+            t = &Make("level", t);
+            const int kind = static_cast<int>(rng() % 4);
+            t->localPosition = kind == 0 ? Vector3{zeros[rng() % 2], zeros[rng() % 2], zeros[rng() % 2]}
+                                         : Vector3{coord(rng), coord(rng), coord(rng)};
+            if (kind >= 2) t->localRotation = Quaternion::Euler({angle(rng), angle(rng), angle(rng)});
+            if (kind == 3) t->localScale = {scales[rng() % 7], scales[rng() % 7], scales[rng() % 7]};
+        }
+        const Vector3 points[] = {{}, {-0.f, 0, -0.f}, {coord(rng), coord(rng), coord(rng)}};
+        for (Vector3 p : points) {
+            EXPECT_EQ(bits(t->TransformPoint(p)), bits(plain(*t, p))) << "chain " << chain;
+            if (t->parent()) {
+                EXPECT_EQ(bits(t->position()), bits(plain(*t->parent(), t->localPosition)));
+            }
+        }
+    }
 }
 
 }  // namespace
