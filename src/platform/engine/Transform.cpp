@@ -36,11 +36,36 @@ void Transform::SetPosition(Vector3 worldPosition) {
     localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
+#if defined(__SSE2__)
+// parent * q for every level up the chain, lane by lane with the scalar product's operations in
+// its order (a - b taken as a + -b, which gives the same bits), as TransformPoint does.
+Quaternion Transform::rotation() const {
+    __m128 q = _mm_loadu_ps(&localRotation.x);
+    const __m128 negateW = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        const __m128 a = _mm_loadu_ps(&p->localRotation.x);
+        const __m128 first = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), q);
+        const __m128 second = _mm_xor_ps(
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 3, 3, 3))),
+            negateW);
+        const __m128 third = _mm_xor_ps(
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 0, 2))),
+            negateW);
+        const __m128 fourth =
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 0, 2, 1)));
+        q = _mm_sub_ps(_mm_add_ps(_mm_add_ps(first, second), third), fourth);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, q);
+    return {out[0], out[1], out[2], out[3]};
+}
+#else
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation * q;
     return q;
 }
+#endif
 
 void Transform::SetRotation(Quaternion worldRotation) {
     localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * worldRotation : worldRotation;

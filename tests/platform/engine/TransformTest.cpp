@@ -178,10 +178,10 @@ TEST_F(TransformTest, BadParentsAreRefused) {
     EXPECT_EQ(logLines.size(), 2u);
 }
 
-// World points must keep the exact bits of the plain formula, whatever the chain holds: a change
+// World points and turns must keep the exact bits of the plain formulas, whatever the chain holds: a change
 // here moves every soldier and with it every battle. Checked against the formula walked in the
 // test, over random chains with turns, mirrored and zero scales, and signed zeros.
-TEST_F(TransformTest, TransformPointGivesTheBitsOfThePlainFormula) {
+TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-50, 50);
     std::uniform_real_distribution<float> angle(-180, 180);
@@ -215,6 +215,14 @@ TEST_F(TransformTest, TransformPointGivesTheBitsOfThePlainFormula) {
                 EXPECT_EQ(bits(t->position()), bits(plain(*t->parent(), t->localPosition)));
             }
         }
+        Quaternion turn = t->localRotation;
+        for (const Transform* at = t->parent(); at; at = at->parent()) turn = at->localRotation * turn;
+        const Quaternion got = t->rotation();
+        EXPECT_EQ((std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(got.x), std::bit_cast<std::uint32_t>(got.y),
+                                                std::bit_cast<std::uint32_t>(got.z), std::bit_cast<std::uint32_t>(got.w)}),
+                  (std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(turn.x), std::bit_cast<std::uint32_t>(turn.y),
+                                                std::bit_cast<std::uint32_t>(turn.z), std::bit_cast<std::uint32_t>(turn.w)}))
+            << "chain " << chain;
     }
 }
 
