@@ -132,10 +132,46 @@ Vector3 Transform::TransformPoint(Vector3 localPoint) const {
 }
 #endif
 
+#if defined(__SSE2__)
+// Down the chain from the root, each level as DivideScale(Inverse(turn) * (p - offset), scale), lane
+// by lane as TransformPoint; a zero scale axis gives 0, any other divides (by 1 exactly).
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+    constexpr int kMaxDepth = 32;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (depth == kMaxDepth) {
+            const Vector3 p = parent_->InverseTransformPoint(worldPoint);
+            return DivideScale(Quaternion::Inverse(localRotation) * (p - localPosition), localScale);
+        }
+        chain[depth++] = t;
+    }
+    __m128 p = Load(worldPoint);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 oneW = _mm_set_ps(1.f, 0.f, 0.f, 0.f);
+    const __m128 zero = _mm_setzero_ps();
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* t = chain[i];
+        const Quaternion inverse = Quaternion::Inverse(t->localRotation);
+        const __m128 q = _mm_loadu_ps(&inverse.x);
+        const __m128 scale = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz), oneW);
+        const __m128 v = _mm_sub_ps(p, _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz));
+        const __m128 turn = _mm_mul_ps(Cross(q, v), two);
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, w)), Cross(q, turn));
+        p = _mm_and_ps(_mm_div_ps(turned, scale), _mm_cmpneq_ps(scale, zero));
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+}
+#else
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
     return DivideScale(Quaternion::Inverse(localRotation) * (p - localPosition), localScale);
 }
+#endif
 
 Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
     return Quaternion::Inverse(rotation()) * worldDirection;

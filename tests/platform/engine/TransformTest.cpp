@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "EngineFixture.h"
@@ -178,7 +179,7 @@ TEST_F(TransformTest, BadParentsAreRefused) {
     EXPECT_EQ(logLines.size(), 2u);
 }
 
-// World points and turns must keep the exact bits of the plain formulas, whatever the chain holds: a change
+// World points, local points and turns must keep the exact bits of the plain formulas, whatever the chain holds: a change
 // here moves every soldier and with it every battle. Checked against the formula walked in the
 // test, over random chains with turns, mirrored and zero scales, and signed zeros.
 TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
@@ -192,6 +193,13 @@ TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
             p = at->localRotation * Vector3::Scale(at->localScale, p) + at->localPosition;
         }
         return p;
+    };
+    // Root first: divide by each scale axis (a zero one gives 0) after undoing the turn and offset.
+    std::function<Vector3(const Transform&, Vector3)> plainInverse = [&](const Transform& t, Vector3 p) {
+        if (t.parent()) p = plainInverse(*t.parent(), p);
+        const Vector3 v = Quaternion::Inverse(t.localRotation) * (p - t.localPosition);
+        auto divide = [](float a, float s) { return s != 0 ? a / s : 0.f; };
+        return Vector3{divide(v.x, t.localScale.x), divide(v.y, t.localScale.y), divide(v.z, t.localScale.z)};
     };
     auto bits = [](Vector3 v) {
         return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
@@ -214,6 +222,7 @@ TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
             if (t->parent()) {
                 EXPECT_EQ(bits(t->position()), bits(plain(*t->parent(), t->localPosition)));
             }
+            EXPECT_EQ(bits(t->InverseTransformPoint(p)), bits(plainInverse(*t, p))) << "chain " << chain;
         }
         Quaternion turn = t->localRotation;
         for (const Transform* at = t->parent(); at; at = at->parent()) turn = at->localRotation * turn;
