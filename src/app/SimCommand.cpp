@@ -1,6 +1,8 @@
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <bit>
+#include <cstdint>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -9,6 +11,8 @@
 #include "app/OptionChecks.h"
 #include "app/WindowSession.h"
 #include "battle/Manager.h"
+#include "units/Character.h"
+#include "units/CharacterInfo.h"
 #include "platform/core/Json.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +39,32 @@
 namespace sf {
 
 namespace {
+
+// FNV-1a over the bits of every living unit's world place, turn and health, side by side in
+// roster order: any change to how a battle plays shows in it.
+struct StateHash {
+    std::uint64_t value = 14695981039346656037ull;
+
+    void Mix(float f) {
+        const auto bits = std::bit_cast<std::uint32_t>(f);
+        for (int shift = 0; shift < 32; shift += 8) {
+            value ^= (bits >> shift) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+    void Add(const Manager& manager) {
+        for (const Legion* legion : {&manager.legion1, &manager.legion2}) {
+            Mix(static_cast<float>(legion->troop.size()));
+            for (Character* unit : legion->troop) {
+                const Transform& t = unit->transform();
+                const Vector3 p = t.position();
+                const Quaternion q = t.rotation();
+                for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) Mix(f);
+                if (CharacterInfo* info = unit->CharacterInfo()) Mix(info->CurHp());
+            }
+        }
+    }
+};
 
 std::string Plural(std::size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -205,6 +235,9 @@ void SimCommand::Register(CLI::App& app, Options& options) {
                    "Worker threads for the crowd's avoidance (0: one per core); the outcome never depends on it")
         ->check(OptionChecks::WholeNumber(0, 256));
     app.add_flag("--json", options.json, "Print the outcome as one JSON object");
+    app.add_flag("--state-hash", options.stateHash,
+                 "Also print a hash of every unit's place, turn and health after every frame, to check that a "
+                 "change to the code leaves battles as they were");
     app.add_flag(
         "--watch", options.watch,
         "Show the battle in a window at real time (drag and pinch the camera, Space pauses, 2 doubles "
@@ -336,7 +369,10 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
     if (PathService::instance) PathService::instance->avoidanceThreads = options.threads;
     if (options.battles) return Soak(*runtime, *options.battles, options.maxSeconds, out);
     const std::string before = StateLine(runtime->gameController());
-    const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds);
+    StateHash hash;
+    std::function<void()> afterFrame;
+    if (options.stateHash) afterFrame = [&] { hash.Add(*runtime->manager()); };
+    const BattleOutcome outcome = BattleSim::RunBattle(*runtime, options.maxSeconds, afterFrame);
     if (watch) watch->ShowResult(outcome.result);
     if (options.json) {
         Json j = ToJson(outcome);
@@ -346,6 +382,7 @@ int SimCommand::Run(const Options& options, std::ostream& out, std::ostream& err
         out << "sim: " << before << "; " << Summary(outcome) << '\n';
         if (player) out << InputLine(*player) << '\n';
     }
+    if (options.stateHash) out << "state hash " << std::hex << std::setw(16) << std::setfill('0') << hash.value << std::dec << '\n';
     return 0;
 }
 

@@ -62,6 +62,7 @@ public:
         float maxSeconds = 600;           // game time limit of the battle
         int threads = 1;                  // crowd avoidance workers (0: one per core)
         bool json = false;
+        bool stateHash = false;  // print a hash of every unit's place, turn and health over all frames
         bool watch = false;                          // in a window at real time
         std::optional<std::filesystem::path> input;  // an input script (JSON) played from the start
         ServiceOptions services;                     // --ads, --offline

@@ -89,7 +89,7 @@ bool BattleSim::LoadGame(GameRuntime& runtime, std::optional<int> level,
     return true;
 }
 
-BattleOutcome BattleSim::RunBattle(GameRuntime& runtime, float maxSeconds) {
+BattleOutcome BattleSim::RunBattle(GameRuntime& runtime, float maxSeconds, const std::function<void()>& afterFrame) {
     Manager& manager = *runtime.manager();
     GameController& controller = runtime.gameController();
     BattleOutcome outcome;
@@ -116,6 +116,7 @@ BattleOutcome BattleSim::RunBattle(GameRuntime& runtime, float maxSeconds) {
     while (!screenOpened && Time::timeAsDouble() - fightPressed < maxSeconds) {
         runtime.StepFrames(1);
         ++outcome.frames;
+        if (afterFrame) afterFrame();
         if (manager.isEndGame && endedAt < 0) endedAt = Time::timeAsDouble();
     }
     manager.screens.endScreen = nullptr;

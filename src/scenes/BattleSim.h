@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +46,10 @@ public:
                          const std::optional<std::vector<std::shared_ptr<DisposeSolider>>>& army,
                          std::string& error);
 
-    // Presses fight and steps until the end screen would open or maxSeconds of game time passed.
-    static BattleOutcome RunBattle(GameRuntime& runtime, float maxSeconds);
+    // Presses fight and steps until the end screen would open or maxSeconds of game time passed;
+    // afterFrame (when set) runs after every battle frame.
+    static BattleOutcome RunBattle(GameRuntime& runtime, float maxSeconds,
+                                   const std::function<void()>& afterFrame = {});
 };
 
 }  // namespace sf

@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiArt.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/LanguageManager.h"
@@ -57,6 +58,10 @@ const InterfaceLayout& LayoutFor(const std::filesystem::path& assetRoot) {
 // current screen (started once; the canvas keeps them at its scale afterwards). A name without a
 // picture gives none, and the piece is drawn in its plain colour.
 SpriteLookup InterfaceSprites(const std::filesystem::path& assetRoot) {
+    // A run whose frames nobody sees rasterises no pictures: its pieces keep their plain colours.
+    if (Engine::Exists() && Engine::Current().skipPresentation()) {
+        return [](std::string_view) -> std::shared_ptr<const Sprite> { return nullptr; };
+    }
     UiArt& art = UiArt::Shared();
     if (art.scale() <= 0) {
         std::vector<std::string> errors;

@@ -254,18 +254,20 @@ void FightCharacter::Move() {
         SetTarget(false);
     } else {
         float reach = info->Range + info->SizeCharacter + Target->CharacterInfo()->SizeCharacter;
-        float d = Vector3::Distance(here, Target->transform().position());
+        Vector3 there = Target->transform().position();
+        float d = Vector3::Distance(here, there);
         if (d >= reach && info->Range == 0 && Blocked(d)) {
             // Pressed into a crowd, a melee soldier may never get through to the one it chose: it
             // fights the enemy in its way instead.
             if (Character* close = EnemyInReach(here)) {
                 Target = close;
                 reach = info->SizeCharacter + close->CharacterInfo()->SizeCharacter;
-                d = Vector3::Distance(here, close->transform().position());
+                there = close->transform().position();
+                d = Vector3::Distance(here, there);
             }
         }
         if (d >= reach) {
-            Walk(Target->transform().position());
+            Walk(there);
         } else {
             AttackStep(true, d);
         }

@@ -105,19 +105,23 @@ TEST_F(CommandLineTest, SimRunsAWholeBattleOfEachLevelKind) {
     }
 }
 
-// The crowd's avoidance may run on workers, but never so that their number shows in a battle.
+// The crowd's avoidance may run on workers, but never so that their number shows in a battle: not
+// in the outcome, nor in any unit's place, turn or health on any frame (the state hash). Another
+// seed plays another battle, so the hash does tell battles apart.
 TEST_F(CommandLineTest, SimOfTheSameSeedSaveAndDataIsTheSameOnAnyNumberOfThreads) {
     std::vector<std::string> outputs;
-    for (const char* threads : {"1", "1", "4"}) {
+    for (auto [seed, threads] : {std::pair{"11", "1"}, {"11", "1"}, {"11", "4"}, {"12", "1"}}) {
         testing::ScratchDir fresh;
-        Outcome sim = Squadforge({"sim", "--save-dir", fresh.path().string(), "--seed", "11", "--level",
-                                  "102", "--army", "1_0_4_3_0,2_3_3_10_0,3_5_2_17_0", "--threads", threads,
-                                  "--json"});
+        Outcome sim = Squadforge({"sim", "--save-dir", fresh.path().string(), "--seed", seed, "--level", "102",
+                                  "--army", "1_0_4_3_0,2_3_3_10_0,3_5_2_17_0", "--threads", threads, "--json",
+                                  "--state-hash"});
         ASSERT_EQ(sim.status, 0) << sim.err;
+        EXPECT_NE(sim.out.find("\nstate hash "), std::string::npos) << sim.out;
         outputs.push_back(sim.out);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(outputs[0], outputs[2]);
+    EXPECT_NE(outputs[0].substr(outputs[0].find("state hash")), outputs[3].substr(outputs[3].find("state hash")));
 }
 
 TEST_F(CommandLineTest, SimTakesTheArmyAndStopsAtTheTimeLimit) {

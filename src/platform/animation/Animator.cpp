@@ -43,6 +43,8 @@ void Animator::BuildLookup() {
         std::vector<int>& names = lookup->stateName.emplace_back();
         for (const AnimatorState& s : def.states) names.push_back(FindState(layer, s.name));
         std::vector<Lookup::Transition>& list = lookup->transitions.emplace_back();
+        std::vector<int>& fromAny = lookup->fromAny.emplace_back();
+        std::vector<std::vector<int>>& fromState = lookup->fromState.emplace_back(def.states.size());
         for (const AnimatorTransition& t : def.transitions) {
             Lookup::Transition& compiled = list.emplace_back();
             compiled.from = t.from.empty() ? -1 : FindState(layer, t.from);
@@ -56,6 +58,9 @@ void Animator::BuildLookup() {
                     condition.parameter >= 0 && params[static_cast<std::size_t>(condition.parameter)].type ==
                                                     AnimatorParameterType::Trigger;
             }
+            const int index = static_cast<int>(list.size()) - 1;
+            if (compiled.from == -1) fromAny.push_back(index);
+            if (compiled.from >= 0) fromState[static_cast<std::size_t>(compiled.from)].push_back(index);
         }
     }
     lookup_ = std::move(lookup);
@@ -215,26 +220,28 @@ void Animator::ConsumeTriggers(int layer, std::size_t index) {
 
 // One transition per layer and frame, any-state ones first, then in the order listed.
 void Animator::TakeTransitions(int layer) {
-    const AnimatorLayer& def = controller_->layers[static_cast<std::size_t>(layer)];
-    const auto& compiled = lookup_->transitions[static_cast<std::size_t>(layer)];
-    LayerState& ls = layers_[static_cast<std::size_t>(layer)];
-    const auto& names = lookup_->stateName[static_cast<std::size_t>(layer)];
-    const int current = names[static_cast<std::size_t>(ls.state)];
+    const auto l = static_cast<std::size_t>(layer);
+    const AnimatorLayer& def = controller_->layers[l];
+    const auto& compiled = lookup_->transitions[l];
+    LayerState& ls = layers_[l];
+    const int current = lookup_->stateName[l][static_cast<std::size_t>(ls.state)];
     float normalized = NormalizedTime(layer);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < compiled.size(); ++i) {
-            const Lookup::Transition& t = compiled[i];
-            bool anyState = t.from == -1;
-            if ((pass == 0) != anyState) continue;
-            if (!anyState && t.from != current) continue;
-            if (anyState && t.to == current) continue;
-            if (!ConditionsHold(def.transitions[i], layer, i, normalized)) continue;
-            if (t.to < 0) continue;
-            ConsumeTriggers(layer, i);
-            ls.state = t.to;
-            ls.time = 0;
-            return;
-        }
+    auto take = [&](int index) {
+        const auto i = static_cast<std::size_t>(index);
+        const Lookup::Transition& t = compiled[i];
+        if (!ConditionsHold(def.transitions[i], layer, i, normalized) || t.to < 0) return false;
+        ConsumeTriggers(layer, i);
+        ls.state = t.to;
+        ls.time = 0;
+        return true;
+    };
+    for (int i : lookup_->fromAny[l]) {
+        if (compiled[static_cast<std::size_t>(i)].to != current && take(i)) return;
+    }
+    const auto& fromState = lookup_->fromState[l];
+    if (current < 0 || static_cast<std::size_t>(current) >= fromState.size()) return;
+    for (int i : fromState[static_cast<std::size_t>(current)]) {
+        if (take(i)) return;
     }
 }
 

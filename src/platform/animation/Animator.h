@@ -94,6 +94,10 @@ private:
         };
         std::vector<std::vector<int>> stateName;           // per layer, per state
         std::vector<std::vector<Transition>> transitions;  // per layer, as listed
+        // Per layer, the indexes of `transitions` a frame may take, in the order listed: those from
+        // any state, and those from each state (by its name's index).
+        std::vector<std::vector<int>> fromAny;
+        std::vector<std::vector<std::vector<int>>> fromState;
     };
     void BuildLookup();
 

@@ -8,6 +8,7 @@ namespace sf {
 
 class Behaviour;
 class CloneMap;
+class Collider;
 class GameObject;
 class Transform;
 
@@ -39,8 +40,9 @@ public:
     // original hierarchy at the copy's counterparts.
     virtual void RemapReferences(const CloneMap&) {}
 
-    // Saves a dynamic_cast on every lifecycle step.
+    // Save a dynamic_cast on every lifecycle step and on the physics step's collider walks.
     virtual Behaviour* AsBehaviour() { return nullptr; }
+    virtual Collider* AsCollider() { return nullptr; }
 
 protected:
     // Which per-frame callbacks a behaviour overrides (see Behaviour); 0 for plain components.

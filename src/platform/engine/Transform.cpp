@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -10,10 +14,14 @@ namespace sf {
 
 namespace {
 
-// Component-wise division; a zero scale axis maps to 0 instead of infinity.
+// Component-wise division; a zero scale axis maps to 0 instead of infinity. A unit axis (the usual
+// case) gives the same bits without a division.
+float DivideAxis(float v, float scale) {
+    if (scale == 1) return v;
+    return scale != 0 ? v / scale : 0;
+}
 Vector3 DivideScale(Vector3 v, Vector3 scale) {
-    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0,
-            scale.z != 0 ? v.z / scale.z : 0};
+    return {DivideAxis(v.x, scale.x), DivideAxis(v.y, scale.y), DivideAxis(v.z, scale.z)};
 }
 
 }  // namespace
@@ -28,11 +36,36 @@ void Transform::SetPosition(Vector3 worldPosition) {
     localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
+#if defined(__SSE2__)
+// parent * q for every level up the chain, lane by lane with the scalar product's operations in
+// its order (a - b taken as a + -b, which gives the same bits), as TransformPoint does.
+Quaternion Transform::rotation() const {
+    __m128 q = _mm_loadu_ps(&localRotation.x);
+    const __m128 negateW = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        const __m128 a = _mm_loadu_ps(&p->localRotation.x);
+        const __m128 first = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), q);
+        const __m128 second = _mm_xor_ps(
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 3, 3, 3))),
+            negateW);
+        const __m128 third = _mm_xor_ps(
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 0, 2))),
+            negateW);
+        const __m128 fourth =
+            _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 0, 2, 1)));
+        q = _mm_sub_ps(_mm_add_ps(_mm_add_ps(first, second), third), fourth);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, q);
+    return {out[0], out[1], out[2], out[3]};
+}
+#else
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation * q;
     return q;
 }
+#endif
 
 void Transform::SetRotation(Quaternion worldRotation) {
     localRotation = parent_ ? Quaternion::Inverse(parent_->rotation()) * worldRotation : worldRotation;
@@ -49,6 +82,47 @@ void Transform::SetForward(Vector3 direction) {
     SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
 }
 
+#if defined(__SSE2__)
+// Every soldier's place is asked several times a frame, each a walk up the chain. The walk does
+// per component exactly the operations of Quaternion * Vector3 and Vector3::Scale, in the same
+// order (lane by lane, without fused operations), so the bits are those of the plain formula.
+namespace {
+
+__m128 Load(Vector3 v) {
+    return _mm_set_ps(0.f, v.z, v.y, v.x);
+}
+__m128 Cross(__m128 a, __m128 b) {
+    const __m128 aYzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 aZxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 bYzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bZxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx));
+}
+
+}  // namespace
+
+// The fields of one level read as four lanes at once. A Vector3 field is followed by more of the
+// transform (the rotation after the position, the owner after the scale), so the fourth lane is
+// read from inside the object and cleared; the point's fourth lane stays zero throughout.
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+    __m128 p = Load(localPoint);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    for (const Transform* t = this; t; t = t->parent_) {
+        const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
+        const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
+        const __m128 offset = _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz);
+        const __m128 v = _mm_mul_ps(scale, p);
+        const __m128 turn = _mm_mul_ps(Cross(q, v), two);
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, w)), Cross(q, turn));
+        p = _mm_add_ps(turned, offset);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+}
+#else
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     Vector3 p = localPoint;
     for (const Transform* t = this; t; t = t->parent_) {
@@ -56,11 +130,48 @@ Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     }
     return p;
 }
+#endif
 
+#if defined(__SSE2__)
+// Down the chain from the root, each level as DivideScale(Inverse(turn) * (p - offset), scale), lane
+// by lane as TransformPoint; a zero scale axis gives 0, any other divides (by 1 exactly).
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+    constexpr int kMaxDepth = 32;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (depth == kMaxDepth) {
+            const Vector3 p = parent_->InverseTransformPoint(worldPoint);
+            return DivideScale(Quaternion::Inverse(localRotation) * (p - localPosition), localScale);
+        }
+        chain[depth++] = t;
+    }
+    __m128 p = Load(worldPoint);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 oneW = _mm_set_ps(1.f, 0.f, 0.f, 0.f);
+    const __m128 zero = _mm_setzero_ps();
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* t = chain[i];
+        const Quaternion inverse = Quaternion::Inverse(t->localRotation);
+        const __m128 q = _mm_loadu_ps(&inverse.x);
+        const __m128 scale = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz), oneW);
+        const __m128 v = _mm_sub_ps(p, _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz));
+        const __m128 turn = _mm_mul_ps(Cross(q, v), two);
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, w)), Cross(q, turn));
+        p = _mm_and_ps(_mm_div_ps(turned, scale), _mm_cmpneq_ps(scale, zero));
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+}
+#else
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
     return DivideScale(Quaternion::Inverse(localRotation) * (p - localPosition), localScale);
 }
+#endif
 
 Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
     return Quaternion::Inverse(rotation()) * worldDirection;

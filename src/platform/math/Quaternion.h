@@ -36,6 +36,7 @@ struct Quaternion {
     static Quaternion Inverse(Quaternion q) {
         const float sqrLength = Dot(q, q);
         if (sqrLength < std::numeric_limits<float>::min()) return identity();
+        if (sqrLength == 1) return {-q.x, -q.y, -q.z, q.w};  // the same bits, without four divisions
         return {-q.x / sqrLength, -q.y / sqrLength, -q.z / sqrLength, q.w / sqrLength};
     }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

@@ -63,15 +63,12 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     cellStart_.back() = n;
 }
 
-void AgentGrid::Scan(int row, int c0, int c1, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
-                     int& n) const {
-    if (row < 0 || row >= rows_) return;
-    c0 = std::max(c0, 0);
-    c1 = std::min(c1, columns_ - 1);
-    if (c0 > c1) return;
-    const int base = row * columns_;
-    const int end = cellStart_[static_cast<std::size_t>(base + c1 + 1)];
-    for (int k = cellStart_[static_cast<std::size_t>(base + c0)]; k < end; ++k) {
+// The points of cells first..last (indexes into cellStart_, one row's run) within range, into the
+// sorted keys.
+inline void AgentGrid::Scan(int first, int last, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
+                            int& n) const {
+    const int end = cellStart_[static_cast<std::size_t>(last + 1)];
+    for (int k = cellStart_[static_cast<std::size_t>(first)]; k < end; ++k) {
         const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
         const float distSq = d.x * d.x + d.y * d.y;
         if (!(distSq < rangeSq)) continue;
@@ -99,23 +96,37 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) 
     // How far p is from its own cell's edges: ring r + 1 lies at least r cells plus this away.
     const float fx = (p.x - minX_) * inverseCell_ - static_cast<float>(cc);
     const float fz = (p.y - minZ_) * inverseCell_ - static_cast<float>(cr);
-    const float edge = std::max(0.f, std::min({fx, 1 - fx, fz, 1 - fz})) * cell;
     const int rings = static_cast<int>(std::ceil(range * inverseCell_)) + 1;
+    // A point can sit a rounding error outside the cell it was filed in: the gaps below are
+    // shortened by this much, so that no point that could count is passed over.
+    const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(minX_) + std::fabs(minZ_));
     int n = 0;
-    for (int r = 0; r <= rings; ++r) {
-        if (r == 0) {
-            Scan(cr, cc, cc, p, rangeSq, self, wanted, keys, n);
-        } else {
-            Scan(cr - r, cc - r, cc + r, p, rangeSq, self, wanted, keys, n);
-            Scan(cr + r, cc - r, cc + r, p, rangeSq, self, wanted, keys, n);
-            for (int row = cr - r + 1; row <= cr + r - 1; ++row) {
-                Scan(row, cc - r, cc - r, p, rangeSq, self, wanted, keys, n);
-                Scan(row, cc + r, cc + r, p, rangeSq, self, wanted, keys, n);
-            }
+    // Ring by ring outward: its top and bottom rows as runs of cells, then its two side columns
+    // cell by cell. A side is passed over when its gap from p (`cells` from p's own cell's edge,
+    // plus the rings between) is beyond the range, or beyond the farthest of `wanted` points found
+    // (one at that distance with a lower index would still count); when every side is, so is every
+    // farther ring.
+    Scan(cr * columns_ + cc, cr * columns_ + cc, p, rangeSq, self, wanted, keys, n);
+    for (int r = 1; r <= rings; ++r) {
+        const float limit =
+            n == wanted ? std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) : rangeSq;
+        auto near = [&](float cells) {
+            const float gap = std::max(0.f, (cells + static_cast<float>(r - 1)) * cell - slack);
+            return !(gap * gap > limit);
+        };
+        const bool top = cr - r >= 0 && near(fz), bottom = cr + r < rows_ && near(1 - fz);
+        const bool left = cc - r >= 0 && near(fx), right = cc + r < columns_ && near(1 - fx);
+        if (!top && !bottom && !left && !right) break;
+        const int c0 = std::max(cc - r, 0), c1 = std::min(cc + r, columns_ - 1);
+        if (top) Scan((cr - r) * columns_ + c0, (cr - r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        if (bottom) Scan((cr + r) * columns_ + c0, (cr + r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        if (!left && !right) continue;
+        const int r0 = std::max(cr - r + 1, 0), r1 = std::min(cr + r - 1, rows_ - 1);
+        for (int row = r0; row <= r1; ++row) {
+            const int base = row * columns_;
+            if (left) Scan(base + cc - r, base + cc - r, p, rangeSq, self, wanted, keys, n);
+            if (right) Scan(base + cc + r, base + cc + r, p, rangeSq, self, wanted, keys, n);
         }
-        const float next = static_cast<float>(r) * cell + edge;  // nearest any farther ring can be
-        if (next * next >= rangeSq) break;
-        if (n == wanted && std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) < next * next) break;
     }
     for (int k = 0; k < n; ++k) {
         out[k] = {std::bit_cast<float>(static_cast<std::uint32_t>(keys[k] >> 32)),

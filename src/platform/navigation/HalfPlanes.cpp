@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/navigation/LocalAvoidance.h"
+#include "platform/navigation/ScratchArray.h"
 
 namespace sf::HalfPlanes {
 
@@ -69,7 +70,8 @@ int Solve(const HalfPlane* lines, int count, float radius, Vector2 preferred, bo
 }
 
 void Relax(const HalfPlane* lines, int count, int hardCount, int failed, float radius, Vector2& result) {
-    HalfPlane projected[LocalAvoidance::kMaxLines];
+    ScratchArray<HalfPlane, LocalAvoidance::kMaxLines> room;
+    HalfPlane* projected = room.data();
     float distance = 0;  // how far the worst soft line is broken so far
     for (int i = failed; i < count; ++i) {
         if (Det(lines[i].direction, lines[i].point - result) <= distance) continue;

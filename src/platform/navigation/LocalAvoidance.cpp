@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/navigation/ScratchArray.h"
 #include "platform/system/WorkerPool.h"
 
 namespace sf {
@@ -88,7 +89,8 @@ Vector2 LocalAvoidance::NewVelocity(int i, const CrowdBodies& bodies, const Agen
     const float maxSpeed = bodies.maxSpeed[s];
     const Vector2 current = bodies.velocity[s];
     if (maxSpeed <= 0) return {};
-    HalfPlane lines[kMaxLines];
+    ScratchArray<HalfPlane, kMaxLines> room;
+    HalfPlane* lines = room.data();
     const int wallCount = WallLines(bodies.position[s], maxSpeed, walls, lines);
     const int count = wallCount + BodyLines(i, bodies, grid, dt, lines + wallCount);
     Vector2 chosen;
@@ -110,7 +112,7 @@ int LocalAvoidance::WallLines(Vector2 p, float maxSpeed, const WallGrid& walls, 
         float distance;
         HalfPlane line;
     };
-    Near found[kMaxWalls];
+    ScratchArray<Near, kMaxWalls> found;
     int n = 0;
     walls.ForEachNear(p, reach, [&](const WallSegment& w) {
         const Vector2 away = p - ClosestOnSegment(p, w.a, w.b);

@@ -345,6 +345,25 @@ Vector2 PreferredVelocity(Vector2 target, float desiredSpeed, float speedLimit, 
     return toTarget * (std::max(speed, 0.f) / dist);
 }
 
+// The graph's nearest polygon to `at` within `half`, as findNearestPoly gives it, asked first
+// within a small square round `at` (the same height): a polygon whose bounds miss that square lies
+// farther than its half-width, and the small search meets the others in the full search's order,
+// so one found well within that distance is the one (of equal ones, the same first one) the full
+// search finds. Bodies and path ends stand on the graph, so the small search nearly always does.
+void FindNearestPoly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* at, const float* half,
+                     dtPolyRef& ref, float* nearest) {
+    constexpr float kNear = 0.5f;
+    if (half[0] > kNear && half[2] > kNear) {
+        const float small[3] = {kNear, half[1], kNear};
+        query.findNearestPoly(at, small, &filter, &ref, nearest);
+        if (ref != 0) {
+            const float dx = at[0] - nearest[0], dy = at[1] - nearest[1], dz = at[2] - nearest[2];
+            if (dx * dx + dy * dy + dz * dz <= kNear * kNear * 0.99f) return;
+        }
+    }
+    query.findNearestPoly(at, half, &filter, &ref, nearest);
+}
+
 bool InsidePoly(const dtNavMesh& mesh, dtPolyRef ref, Vector2 p) {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
@@ -472,7 +491,7 @@ bool PathService::Locate(std::uint64_t& poly, Vector2& p) {
     m.SearchExtents(half, maxNearestDistance);
     dtPolyRef found = 0;
     float nearest[3] = {at[0], at[1], at[2]};
-    m.query->findNearestPoly(at, half, &m.filter, &found, nearest);
+    FindNearestPoly(*m.query, m.filter, at, half, found, nearest);
     poly = found;
     if (found == 0) return false;
     p = {nearest[0], nearest[2]};
@@ -579,8 +598,8 @@ bool PathService::BeginSearch(std::string& why) {
     const float start[3] = {r.start.x, r.start.y, r.start.z};
     const float end[3] = {r.end.x, r.end.y, r.end.z};
     m.startRef = m.endRef = 0;
-    m.query->findNearestPoly(start, half, &m.filter, &m.startRef, m.startPos);
-    m.query->findNearestPoly(end, half, &m.filter, &m.endRef, m.endPos);
+    FindNearestPoly(*m.query, m.filter, start, half, m.startRef, m.startPos);
+    FindNearestPoly(*m.query, m.filter, end, half, m.endRef, m.endPos);
     if (!m.startRef) {
         why = "no walkable ground near the start";
         return false;

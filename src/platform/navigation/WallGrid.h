@@ -30,8 +30,13 @@ public:
         if (c1 < 0 || r1 < 0 || c0 >= columns_ || r0 >= rows_) return;
         // A wall sits in every cell it crosses; it is visited from the first of them the square
         // touches, which the wall's own first cell inside the square identifies.
+        const int cFirst = std::max(c0, 0), cLast = std::min(c1, columns_ - 1);
         for (int r = std::max(r0, 0); r <= std::min(r1, rows_ - 1); ++r) {
-            for (int c = std::max(c0, 0); c <= std::min(c1, columns_ - 1); ++c) {
+            // A row's cells are adjacent: most rows near a body hold no wall at all.
+            if (cellStart_[static_cast<std::size_t>(r * columns_ + cFirst)] ==
+                cellStart_[static_cast<std::size_t>(r * columns_ + cLast + 1)])
+                continue;
+            for (int c = cFirst; c <= cLast; ++c) {
                 const int cell = r * columns_ + c;
                 for (int k = cellStart_[static_cast<std::size_t>(cell)];
                      k < cellStart_[static_cast<std::size_t>(cell + 1)]; ++k) {

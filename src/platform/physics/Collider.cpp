@@ -64,8 +64,7 @@ WorldShape SphereCollider::worldShape() const {
     Vector3 scale = Abs(t.lossyScale());
     WorldShape s;
     s.kind = WorldShape::Kind::Sphere;
-    s.center = t.TransformPoint(center);
-    s.rotation = t.rotation();
+    s.center = t.TransformPoint(center);  // a sphere has no axes: its rotation is never read
     s.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});
     return s;
 }

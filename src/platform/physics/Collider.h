@@ -29,6 +29,7 @@ public:
     Vector3 ClosestPoint(Vector3 position) const { return worldShape().ClosestPoint(position); }
 
     ~Collider() override;
+    Collider* AsCollider() override { return this; }
 
 protected:
     Collider() = default;

@@ -14,7 +14,7 @@ namespace {
 void AppendColliders(const GameObject& object, std::vector<Collider*>& out) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components()) {
-        if (auto* c = dynamic_cast<Collider*>(component.get())) out.push_back(c);
+        if (Collider* c = component->AsCollider()) out.push_back(c);
     }
     for (const Transform* child : object.transform().children()) AppendColliders(child->gameObject(), out);
 }

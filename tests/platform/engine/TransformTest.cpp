@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <random>
+
 #include "EngineFixture.h"
 
 namespace sf::test {
@@ -171,6 +177,62 @@ TEST_F(TransformTest, BadParentsAreRefused) {
     child.SetParent(&stranger);  // another scene
     EXPECT_EQ(child.parent(), &parent);
     EXPECT_EQ(logLines.size(), 2u);
+}
+
+// World points, local points and turns must keep the exact bits of the plain formulas, whatever the chain holds: a change
+// here moves every soldier and with it every battle. Checked against the formula walked in the
+// test, over random chains with turns, mirrored and zero scales, and signed zeros.
+TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-50, 50);
+    std::uniform_real_distribution<float> angle(-180, 180);
+    const float scales[] = {1, 1, 1, 2.5f, -1, 0, 0.3f};
+    const float zeros[] = {0.f, -0.f};
+    auto plain = [](const Transform& t, Vector3 p) {
+        for (const Transform* at = &t; at; at = at->parent()) {
+            p = at->localRotation * Vector3::Scale(at->localScale, p) + at->localPosition;
+        }
+        return p;
+    };
+    // Root first: divide by each scale axis (a zero one gives 0) after undoing the turn and offset.
+    std::function<Vector3(const Transform&, Vector3)> plainInverse = [&](const Transform& t, Vector3 p) {
+        if (t.parent()) p = plainInverse(*t.parent(), p);
+        const Vector3 v = Quaternion::Inverse(t.localRotation) * (p - t.localPosition);
+        auto divide = [](float a, float s) { return s != 0 ? a / s : 0.f; };
+        return Vector3{divide(v.x, t.localScale.x), divide(v.y, t.localScale.y), divide(v.z, t.localScale.z)};
+    };
+    auto bits = [](Vector3 v) {
+        return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                            std::bit_cast<std::uint32_t>(v.z)};
+    };
+    for (int chain = 0; chain < 200; ++chain) {
+        Transform* t = nullptr;
+        const int depth = 1 + chain % 5;
+        for (int level = 0; level < depth; ++level) {
+            t = &Make("level", t);
+            const int kind = static_cast<int>(rng() % 4);
+            t->localPosition = kind == 0 ? Vector3{zeros[rng() % 2], zeros[rng() % 2], zeros[rng() % 2]}
+                                         : Vector3{coord(rng), coord(rng), coord(rng)};
+            if (kind >= 2) t->localRotation = Quaternion::Euler({angle(rng), angle(rng), angle(rng)});
+            if (kind == 3) t->localScale = {scales[rng() % 7], scales[rng() % 7], scales[rng() % 7]};
+        }
+        const Vector3 points[] = {{}, {-0.f, 0, -0.f}, {coord(rng), coord(rng), coord(rng)}};
+        for (Vector3 p : points) {
+            EXPECT_EQ(bits(t->TransformPoint(p)), bits(plain(*t, p))) << "chain " << chain;
+            if (t->parent()) {
+                EXPECT_EQ(bits(t->position()), bits(plain(*t->parent(), t->localPosition)));
+            }
+            EXPECT_EQ(bits(t->InverseTransformPoint(p)), bits(plainInverse(*t, p))) << "chain " << chain;
+        }
+        Quaternion turn = t->localRotation;
+        for (const Transform* at = t->parent(); at; at = at->parent()) turn = at->localRotation * turn;
+        const Quaternion got = t->rotation();
+        EXPECT_EQ((std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(got.x), std::bit_cast<std::uint32_t>(got.y),
+                                                std::bit_cast<std::uint32_t>(got.z), std::bit_cast<std::uint32_t>(got.w)}),
+                  (std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(turn.x), std::bit_cast<std::uint32_t>(turn.y),
+                                                std::bit_cast<std::uint32_t>(turn.z), std::bit_cast<std::uint32_t>(turn.w)}))
+            << "chain " << chain;
+    }
 }
 
 }  // namespace
