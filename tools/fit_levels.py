@@ -75,6 +75,30 @@ def in_band(kind, rate):
     return low <= rate <= high
 
 
+EASY_FACTOR, EASY_DEGREE = 0.3, 0.01  # a campaign the sensible player wins at every first try
+
+
+def winning_path(args, table, work):
+    """balance.csv of a one-seed run on a campaign every level of which is won at once: the armies the
+    player brings to each level while all its campaign battles are won."""
+    folder = work / "easy"
+    shutil.copytree(ROOT / "assets", folder)
+    easy = dict(table, generated=EASY_DEGREE,
+                factors={str(n): EASY_FACTOR for n in range(FIRST_LEVEL, LAST_RECORD + 1)})
+    (folder / "factors.json").write_text(json.dumps(easy), encoding="utf-8")
+    subprocess.run([sys.executable, str(ROOT / "tools/make_campaign.py"), "--out", str(folder),
+                    "--factors", str(folder / "factors.json")], check=True, stdout=subprocess.DEVNULL)
+    last = max(args.levels)
+    subprocess.run([str(args.binary), "balance", "--player", args.player, "--seeds", "1", "--seed", str(args.seed),
+                    "--levels", f"1-{last}", "--data-dir", str(folder), "--out", str(work / "path"),
+                    "--jobs", str(args.jobs)], check=True, stdout=subprocess.DEVNULL)
+    rows = read_rows(work / "path/balance.csv", args.player)
+    lost = [n for n, r in rows.items() if r["tries"] != "1"]
+    if len(rows) < last or lost:
+        sys.exit(f"the easy campaign was not won at every first try (levels {lost or 'missing'})")
+    return rows
+
+
 def make_assets(folder, table, scale_levels, scale_degree):
     """A copy of the assets whose campaign has every fitted factor times `scale_levels` and the
     generated degree times `scale_degree`."""
@@ -237,7 +261,9 @@ def parse_levels(text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("csv", type=pathlib.Path, help="balance.csv of a run on the current data")
+    parser.add_argument("csv", type=pathlib.Path, nargs="?",
+                        help="balance.csv of a run on the current data; without it every level is probed "
+                             "from the path on which every campaign battle is won")
     parser.add_argument("--binary", type=pathlib.Path, default=ROOT / "build/squadforge")
     parser.add_argument("--player", default="sensible")
     parser.add_argument("--levels", default=f"{FIRST_LEVEL}-{LAST_RECORD}", type=parse_levels,
@@ -254,11 +280,16 @@ def main():
     parser.add_argument("--table", type=pathlib.Path, default=TABLE)
     parser.add_argument("--dry-run", action="store_true", help="print the choices, write nothing")
     args = parser.parse_args()
-    rows = read_rows(args.csv, args.player)
-    if not rows:
-        parser.error(f"{args.csv}: no rows for player {args.player}")
     table = load_table(args.table)
     with tempfile.TemporaryDirectory(prefix="fit-levels-") as work:
+        if args.csv:
+            rows = read_rows(args.csv, args.player)
+            if not rows:
+                parser.error(f"{args.csv}: no rows for player {args.player}")
+        else:
+            print("finding the path on which every campaign battle is won", flush=True)
+            rows = winning_path(args, table, pathlib.Path(work))
+            args.armies_only = True
         prober = Prober(args, table, pathlib.Path(work))
         (fit_generated if args.generated else fit_levels)(args, rows, table, prober)
         prober.pool.shutdown()
