@@ -178,6 +178,16 @@ def next_steps(kind, points):
         if abs(best[1] - target) <= NEAR:
             return []
     ordered = sorted(points)
+    if best[2] and not in_band(kind, best[1]):
+        # Won too often (or too rarely) with the campaign battle won, while the next probe towards the
+        # target loses it: the step that does both may lie between them.
+        harder = best[1] > target
+        edge = (max if harder else min)(p for p in ordered if p[2] and (p[1] > target) == harder)
+        i = ordered.index(edge) + (1 if harder else -1)
+        other = ordered[i] if 0 <= i < len(ordered) else None
+        if other is not None and not other[2] and max(edge[0], other[0]) / min(edge[0], other[0]) >= 1.012:
+            a, b = sorted((edge[0], other[0]))
+            return [round(a * (b / a) ** (k / 4), 4) for k in (1, 2, 3)]
     for (a, ra, _), (b, rb, _) in zip(ordered, ordered[1:]):
         if ra > target >= rb:
             if b / a < 1.012:
