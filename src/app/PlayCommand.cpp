@@ -99,7 +99,11 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
         return GameRuntime::Prepare(RuntimeOptions(options, nullptr, true), errors);
     });
     std::string message;
-    std::unique_ptr<WindowSession> window = WindowSession::Open(message);
+    // The sound driver starts on its own thread once the video driver has (SDL starts its drivers
+    // one at a time), and opens the device while the window and its context are made.
+    GameRuntime::AudioOpening audio;
+    std::unique_ptr<WindowSession> window =
+        WindowSession::Open(message, [&] { audio = GameRuntime::BeginOpeningAudio(); });
     if (!window) {
         err << message << '\n';
         if (steps) err << "play: to play the script without a window add --headless\n";
@@ -107,7 +111,9 @@ int RunWindow(const PlayCommand::Options& options, const std::optional<Steps>& s
     }
     window->Paint(LoadingScreen::kBackdrop);
     std::unique_ptr<GameRuntime> runtime = prepared.get();
-    if (runtime && !runtime->Complete(RuntimeOptions(options, &window->renderer(), true), errors)) runtime.reset();
+    GameRuntime::Options completing = RuntimeOptions(options, &window->renderer(), true);
+    completing.audioOpening = &audio;
+    if (runtime && !runtime->Complete(completing, errors)) runtime.reset();
     for (const std::string& line : errors) err << line << '\n';
     if (!runtime) return 1;
     GameView view(window->renderer());

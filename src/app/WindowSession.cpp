@@ -39,12 +39,12 @@ void WindowSession::RememberIn(const std::filesystem::path& folder) {
     RememberedFolder() = folder;
 }
 
-std::unique_ptr<WindowSession> WindowSession::Open(std::string& message) {
-    return Open(GraphicsContext::Options{}, message);
+std::unique_ptr<WindowSession> WindowSession::Open(std::string& message, const std::function<void()>& videoStarted) {
+    return Open(GraphicsContext::Options{}, message, videoStarted);
 }
 
-std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Options& options,
-                                                   std::string& message) {
+std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Options& options, std::string& message,
+                                                   const std::function<void()>& videoStarted) {
     GraphicsContext::Options opening = options;
     std::filesystem::path placementFile;
     std::optional<WindowPlacement> restored;
@@ -74,6 +74,8 @@ std::unique_ptr<WindowSession> WindowSession::Open(const GraphicsContext::Option
         opening.width = restored->rect.width;
         opening.height = restored->rect.height;
     }
+    // Displays found: the video driver is up (and held) for the window.
+    if (videoStarted && !displays.empty()) videoStarted();
     std::string error;
     bool noDisplay = false;
     std::unique_ptr<GraphicsContext> context = GraphicsContext::Create(opening, error, &noDisplay);

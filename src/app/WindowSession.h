@@ -36,10 +36,13 @@ public:
         "window use: squadforge sim";
 
     // Opens the window (portrait, resizable) and its renderer, and sizes the Screen to it. Nothing
-    // and the line to print on failure.
-    static std::unique_ptr<WindowSession> Open(std::string& message);
+    // and the line to print on failure. `videoStarted`, given, runs once the video driver is up on a
+    // display, before the window and its GL context are made (the slow part): what it begins on
+    // another thread overlaps them.
+    static std::unique_ptr<WindowSession> Open(std::string& message, const std::function<void()>& videoStarted = {});
     // With other window options (tests run hidden, off-screen).
-    static std::unique_ptr<WindowSession> Open(const GraphicsContext::Options& options, std::string& message);
+    static std::unique_ptr<WindowSession> Open(const GraphicsContext::Options& options, std::string& message,
+                                               const std::function<void()>& videoStarted = {});
     // Writes where the window is (window.json) when one was restored from or kept there.
     ~WindowSession();
 

@@ -112,7 +112,7 @@ bool GameRuntime::Complete(const Options& options, std::vector<std::string>& err
     // Shots, effects and the field are built with the checked looks from here on.
     FieldLooks::SetCurrent(std::move(fieldLooks_));
     InterfaceScene::SetLayout(std::move(interfaceLayout_));
-    const bool sound = options.sound && OpenAudio();
+    const bool sound = options.sound && OpenAudio(options.audioOpening);
     PictureCache pictureCache(cacheDir_);
     portraits_ = RenderPortraits(looks_, options.renderer, 256, &pictureCache);
     // The clips must be ready before the scenes take copies of them. Without a device they are
@@ -252,11 +252,24 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     BuildSoundManager(scene);
 }
 
-bool GameRuntime::OpenAudio() {
-    std::string error;
-    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::Open(error);
+GameRuntime::AudioOpening GameRuntime::BeginOpeningAudio() {
+    return std::async(std::launch::async, [] {
+        AudioOpened opened;
+        opened.device = MixerAudioBackend::Open(opened.error);
+        return opened;
+    });
+}
+
+bool GameRuntime::OpenAudio(AudioOpening* opening) {
+    AudioOpened opened;
+    if (opening && opening->valid()) {
+        opened = opening->get();
+    } else {
+        opened.device = MixerAudioBackend::Open(opened.error);
+    }
+    std::unique_ptr<MixerAudioBackend> mixer = std::move(opened.device);
     if (!mixer) {
-        Log::Warning("squadforge: no sound device (" + error + "); the game runs silent");
+        Log::Warning("squadforge: no sound device (" + opened.error + "); the game runs silent");
         return false;
     }
     Log::Info("squadforge: sound on " + mixer->description());

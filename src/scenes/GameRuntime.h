@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/ClipCache.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TextResources.h"
 #include "platform/engine/Engine.h"
@@ -51,6 +53,16 @@ public:
         std::string summary;  // one line naming what was checked
     };
 
+    // The sound device, or why there is none.
+    struct AudioOpened {
+        std::unique_ptr<MixerAudioBackend> device;
+        std::string error;
+    };
+    using AudioOpening = std::future<AudioOpened>;
+    // The device takes a while to open (its drivers are probed): begun on a thread while the window
+    // opens, and taken by Complete.
+    static AudioOpening BeginOpeningAudio();
+
     struct Options {
         std::filesystem::path assetRoot;  // holds data/, text/ and settings.json
         std::filesystem::path saveDir;
@@ -63,6 +75,8 @@ public:
         // cache folder, empty: nowhere.
         std::optional<std::filesystem::path> cacheDir = std::nullopt;
         ServiceOptions services{};          // --ads, --offline
+        // Given and valid: Complete takes the sound device from it instead of opening one.
+        AudioOpening* audioOpening = nullptr;
     };
 
     // Checks the content, opens the save and builds the persistent scene. On failure returns nothing
@@ -121,7 +135,7 @@ private:
     void BuildLoadingScene();
     void BuildSoundManager(Scene& scene);
     // False (and one log line) when there is no sound device.
-    bool OpenAudio();
+    bool OpenAudio(AudioOpening* opening);
 
     std::filesystem::path assetRoot_;
     Settings settings_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <future>
 
+#include "platform/core/Log.h"
 #include "state/GameController.h"
 #include "support/ScratchDir.h"
 #include "units/CharacterInfo.h"
@@ -53,6 +56,32 @@ TEST(GameRuntimeTest, SaveThatCannotOpenIsReported) {
     EXPECT_EQ(GameRuntime::Create(OptionsFor(kAssets, save.path() / "blocker"), errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("blocker"), std::string::npos) << errors[0];
+}
+
+// The window game opens the sound device on a thread while its window opens: Complete takes what that
+// found and does not open another; no device there still gives a silent game that loads.
+TEST(GameRuntimeTest, TakesTheSoundDeviceOpenedMeanwhile) {
+    testing::ScratchDir save;
+    GameRuntime::Options options = OptionsFor(kAssets, save.path());
+    options.sound = true;
+    options.cacheDir = std::filesystem::path();
+    std::promise<GameRuntime::AudioOpened> found;
+    found.set_value({nullptr, "none in this test"});
+    GameRuntime::AudioOpening opening = found.get_future();
+    options.audioOpening = &opening;
+
+    std::vector<std::string> errors;
+    std::unique_ptr<GameRuntime> runtime = GameRuntime::Prepare(options, errors);
+    ASSERT_NE(runtime, nullptr) << (errors.empty() ? "" : errors.front());
+    std::vector<std::string> lines;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const bool completed = runtime->Complete(options, errors);
+    Log::SetSink(old);
+    ASSERT_TRUE(completed) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(runtime->audio(), nullptr);
+    EXPECT_FALSE(opening.valid());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "squadforge: no sound device (none in this test); the game runs silent"),
+              lines.end());
 }
 
 }  // namespace
