@@ -82,12 +82,8 @@ def winning_path(args, table, work):
     """balance.csv of a one-seed run on a campaign every level of which is won at once: the armies the
     player brings to each level while all its campaign battles are won."""
     folder = work / "easy"
-    shutil.copytree(ROOT / "assets", folder)
-    easy = dict(table, generated=EASY_DEGREE,
-                factors={str(n): EASY_FACTOR for n in range(FIRST_LEVEL, LAST_RECORD + 1)})
-    (folder / "factors.json").write_text(json.dumps(easy), encoding="utf-8")
-    subprocess.run([sys.executable, str(ROOT / "tools/make_campaign.py"), "--out", str(folder),
-                    "--factors", str(folder / "factors.json")], check=True, stdout=subprocess.DEVNULL)
+    write_campaign(folder, dict(table, generated=EASY_DEGREE,
+                                factors={str(n): EASY_FACTOR for n in range(FIRST_LEVEL, LAST_RECORD + 1)}))
     last = max(args.levels)
     subprocess.run([str(args.binary), "balance", "--player", args.player, "--seeds", "1", "--seed", str(args.seed),
                     "--levels", f"1-{last}", "--data-dir", str(folder), "--out", str(work / "path"),
@@ -99,17 +95,21 @@ def winning_path(args, table, work):
     return rows
 
 
+def write_campaign(folder, table):
+    """A copy of the assets whose campaign make_campaign.py writes from `table`."""
+    shutil.copytree(ROOT / "assets", folder)
+    path = folder / "factors.json"
+    path.write_text(json.dumps(table), encoding="utf-8")
+    subprocess.run([sys.executable, str(ROOT / "tools/make_campaign.py"), "--out", str(folder), "--factors", str(path)],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
 def make_assets(folder, table, scale_levels, scale_degree):
     """A copy of the assets whose campaign has every fitted factor times `scale_levels` and the
     generated degree times `scale_degree`."""
-    shutil.copytree(ROOT / "assets", folder)
     factors = {n: float(table["factors"].get(str(n), 1.0)) for n in range(FIRST_LEVEL, LAST_RECORD + 1)}
-    scaled = dict(table, generated=table.get("generated", 1.0) * scale_degree,
-                  factors={str(n): f * scale_levels for n, f in factors.items()})
-    path = folder / "factors.json"
-    path.write_text(json.dumps(scaled), encoding="utf-8")
-    subprocess.run([sys.executable, str(ROOT / "tools/make_campaign.py"), "--out", str(folder), "--factors", str(path)],
-                   check=True, stdout=subprocess.DEVNULL)
+    write_campaign(folder, dict(table, generated=table.get("generated", 1.0) * scale_degree,
+                                factors={str(n): f * scale_levels for n, f in factors.items()}))
 
 
 def fight(binary, work, assets, level, seed, army, max_seconds):

@@ -30,20 +30,13 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
         minZ = std::min(minZ, p.y);
         maxZ = std::max(maxZ, p.y);
     }
-    float cell = std::max(cellSize, 1e-3f);
-    auto count = [&](float extent) { return static_cast<long long>(extent / cell) + 1; };
-    while (count(maxX - minX) * count(maxZ - minZ) > kMaxCells) cell *= 2;
-    minX_ = minX;
-    minZ_ = minZ;
-    inverseCell_ = 1 / cell;
-    columns_ = static_cast<int>(count(maxX - minX));
-    rows_ = static_cast<int>(count(maxZ - minZ));
+    frame_ = GridFrame::Fit(minX, maxX, minZ, maxZ, cellSize, kMaxCells);
 
-    cellStart_.assign(static_cast<std::size_t>(columns_ * rows_ + 1), 0);
+    cellStart_.assign(static_cast<std::size_t>(frame_.columns * frame_.rows + 1), 0);
     cellOf_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vector2 p = points[static_cast<std::size_t>(i)];
-        const int c = Row(p.y) * columns_ + Column(p.x);
+        const int c = Row(p.y) * frame_.columns + Column(p.x);
         cellOf_[static_cast<std::size_t>(i)] = c;
         ++cellStart_[static_cast<std::size_t>(c + 1)];
     }
@@ -59,7 +52,7 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     sorted_.resize(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < items_.size(); ++k) sorted_[k] = points[static_cast<std::size_t>(items_[k])];
     // The backward fill left each cell's start one cell late: shift the offsets back.
-    for (int c = 0; c < columns_ * rows_; ++c) cellStart_[static_cast<std::size_t>(c)] = cellStart_[static_cast<std::size_t>(c + 1)];
+    for (int c = 0; c < frame_.columns * frame_.rows; ++c) cellStart_[static_cast<std::size_t>(c)] = cellStart_[static_cast<std::size_t>(c + 1)];
     cellStart_.back() = n;
 }
 
@@ -92,21 +85,21 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) 
     std::uint64_t keys[kMaxWanted];
     const float rangeSq = range * range;
     const int cc = Column(p.x), cr = Row(p.y);
-    const float cell = 1 / inverseCell_;
+    const float cell = 1 / frame_.inverseCell;
     // How far p is from its own cell's edges: ring r + 1 lies at least r cells plus this away.
-    const float fx = (p.x - minX_) * inverseCell_ - static_cast<float>(cc);
-    const float fz = (p.y - minZ_) * inverseCell_ - static_cast<float>(cr);
-    const int rings = static_cast<int>(std::ceil(range * inverseCell_)) + 1;
+    const float fx = (p.x - frame_.minX) * frame_.inverseCell - static_cast<float>(cc);
+    const float fz = (p.y - frame_.minZ) * frame_.inverseCell - static_cast<float>(cr);
+    const int rings = static_cast<int>(std::ceil(range * frame_.inverseCell)) + 1;
     // A point can sit a rounding error outside the cell it was filed in: the gaps below are
     // shortened by this much, so that no point that could count is passed over.
-    const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(minX_) + std::fabs(minZ_));
+    const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(frame_.minX) + std::fabs(frame_.minZ));
     int n = 0;
     // Ring by ring outward: its top and bottom rows as runs of cells, then its two side columns
     // cell by cell. A side is passed over when its gap from p (`cells` from p's own cell's edge,
     // plus the rings between) is beyond the range, or beyond the farthest of `wanted` points found
     // (one at that distance with a lower index would still count); when every side is, so is every
     // farther ring.
-    Scan(cr * columns_ + cc, cr * columns_ + cc, p, rangeSq, self, wanted, keys, n);
+    Scan(cr * frame_.columns + cc, cr * frame_.columns + cc, p, rangeSq, self, wanted, keys, n);
     for (int r = 1; r <= rings; ++r) {
         const float limit =
             n == wanted ? std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) : rangeSq;
@@ -114,16 +107,16 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) 
             const float gap = std::max(0.f, (cells + static_cast<float>(r - 1)) * cell - slack);
             return !(gap * gap > limit);
         };
-        const bool top = cr - r >= 0 && near(fz), bottom = cr + r < rows_ && near(1 - fz);
-        const bool left = cc - r >= 0 && near(fx), right = cc + r < columns_ && near(1 - fx);
+        const bool top = cr - r >= 0 && near(fz), bottom = cr + r < frame_.rows && near(1 - fz);
+        const bool left = cc - r >= 0 && near(fx), right = cc + r < frame_.columns && near(1 - fx);
         if (!top && !bottom && !left && !right) break;
-        const int c0 = std::max(cc - r, 0), c1 = std::min(cc + r, columns_ - 1);
-        if (top) Scan((cr - r) * columns_ + c0, (cr - r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
-        if (bottom) Scan((cr + r) * columns_ + c0, (cr + r) * columns_ + c1, p, rangeSq, self, wanted, keys, n);
+        const int c0 = std::max(cc - r, 0), c1 = std::min(cc + r, frame_.columns - 1);
+        if (top) Scan((cr - r) * frame_.columns + c0, (cr - r) * frame_.columns + c1, p, rangeSq, self, wanted, keys, n);
+        if (bottom) Scan((cr + r) * frame_.columns + c0, (cr + r) * frame_.columns + c1, p, rangeSq, self, wanted, keys, n);
         if (!left && !right) continue;
-        const int r0 = std::max(cr - r + 1, 0), r1 = std::min(cr + r - 1, rows_ - 1);
+        const int r0 = std::max(cr - r + 1, 0), r1 = std::min(cr + r - 1, frame_.rows - 1);
         for (int row = r0; row <= r1; ++row) {
-            const int base = row * columns_;
+            const int base = row * frame_.columns;
             if (left) Scan(base + cc - r, base + cc - r, p, rangeSq, self, wanted, keys, n);
             if (right) Scan(base + cc + r, base + cc + r, p, rangeSq, self, wanted, keys, n);
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math/Vector2.h"
+#include "platform/navigation/GridFrame.h"
 
 namespace sf {
 
@@ -41,14 +42,12 @@ private:
         if (!(c > 0)) return 0;
         return c >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(c);
     }
-    int Column(float x) const { return CellOf(x - minX_, inverseCell_, columns_); }
-    int Row(float z) const { return CellOf(z - minZ_, inverseCell_, rows_); }
+    int Column(float x) const { return CellOf(x - frame_.minX, frame_.inverseCell, frame_.columns); }
+    int Row(float z) const { return CellOf(z - frame_.minZ, frame_.inverseCell, frame_.rows); }
 
-    float minX_ = 0, minZ_ = 0;
-    float inverseCell_ = 1;
-    int columns_ = 1, rows_ = 1;
+    GridFrame frame_{0, 0, 1, 1, 1};
     // Cells row by row; a row's cells are adjacent, so one row's span is one slice of items_.
-    std::vector<int> cellStart_;  // columns_ * rows_ + 1 offsets into items_
+    std::vector<int> cellStart_;  // frame_.columns * frame_.rows + 1 offsets into items_
     std::vector<int> items_;      // point indices sorted by cell
     std::vector<Vector2> sorted_;  // their points, in the same order, for scanning a cell in one pass
     std::vector<int> cellOf_;     // scratch: each point's cell

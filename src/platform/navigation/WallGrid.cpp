@@ -16,7 +16,7 @@ void WallGrid::Clear() {
     boxes_.clear();
     cellStart_.clear();
     items_.clear();
-    columns_ = rows_ = 0;
+    frame_.columns = frame_.rows = 0;
 }
 
 bool WallGrid::OutOfReach(const WallSegment& w, Vector2 p, float reach) {
@@ -37,25 +37,18 @@ void WallGrid::Build(std::vector<WallSegment> segments, float cellSize) {
             maxZ = std::max(maxZ, v.y);
         }
     }
-    float cell = std::max(cellSize, 1e-3f);
-    auto count = [&](float extent) { return static_cast<long long>(extent / cell) + 1; };
-    while (count(maxX - minX) * count(maxZ - minZ) > kMaxCells) cell *= 2;
-    minX_ = minX;
-    minZ_ = minZ;
-    inverseCell_ = 1 / cell;
-    columns_ = static_cast<int>(count(maxX - minX));
-    rows_ = static_cast<int>(count(maxZ - minZ));
+    frame_ = GridFrame::Fit(minX, maxX, minZ, maxZ, cellSize, kMaxCells);
 
     boxes_.reserve(segments_.size());
-    std::vector<int> counts(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+    std::vector<int> counts(static_cast<std::size_t>(frame_.columns * frame_.rows) + 1, 0);
     for (const WallSegment& w : segments_) {
-        Box b{std::clamp(Column(std::min(w.a.x, w.b.x)), 0, columns_ - 1),
-              std::clamp(Row(std::min(w.a.y, w.b.y)), 0, rows_ - 1),
-              std::clamp(Column(std::max(w.a.x, w.b.x)), 0, columns_ - 1),
-              std::clamp(Row(std::max(w.a.y, w.b.y)), 0, rows_ - 1)};
+        Box b{std::clamp(Column(std::min(w.a.x, w.b.x)), 0, frame_.columns - 1),
+              std::clamp(Row(std::min(w.a.y, w.b.y)), 0, frame_.rows - 1),
+              std::clamp(Column(std::max(w.a.x, w.b.x)), 0, frame_.columns - 1),
+              std::clamp(Row(std::max(w.a.y, w.b.y)), 0, frame_.rows - 1)};
         boxes_.push_back(b);
         for (int r = b.r0; r <= b.r1; ++r)
-            for (int c = b.c0; c <= b.c1; ++c) ++counts[static_cast<std::size_t>(r * columns_ + c + 1)];
+            for (int c = b.c0; c <= b.c1; ++c) ++counts[static_cast<std::size_t>(r * frame_.columns + c + 1)];
     }
     for (std::size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
     cellStart_ = counts;
@@ -64,7 +57,7 @@ void WallGrid::Build(std::vector<WallSegment> segments, float cellSize) {
         const Box& b = boxes_[static_cast<std::size_t>(s)];
         for (int r = b.r0; r <= b.r1; ++r)
             for (int c = b.c0; c <= b.c1; ++c)
-                items_[static_cast<std::size_t>(counts[static_cast<std::size_t>(r * columns_ + c)]++)] = s;
+                items_[static_cast<std::size_t>(counts[static_cast<std::size_t>(r * frame_.columns + c)]++)] = s;
     }
 }
 

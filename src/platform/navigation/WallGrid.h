@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math/Vector2.h"
+#include "platform/navigation/GridFrame.h"
 
 namespace sf {
 
@@ -27,17 +28,17 @@ public:
         if (segments_.empty()) return;
         const int c0 = Column(p.x - reach), c1 = Column(p.x + reach);
         const int r0 = Row(p.y - reach), r1 = Row(p.y + reach);
-        if (c1 < 0 || r1 < 0 || c0 >= columns_ || r0 >= rows_) return;
+        if (c1 < 0 || r1 < 0 || c0 >= frame_.columns || r0 >= frame_.rows) return;
         // A wall sits in every cell it crosses; it is visited from the first of them the square
         // touches, which the wall's own first cell inside the square identifies.
-        const int cFirst = std::max(c0, 0), cLast = std::min(c1, columns_ - 1);
-        for (int r = std::max(r0, 0); r <= std::min(r1, rows_ - 1); ++r) {
+        const int cFirst = std::max(c0, 0), cLast = std::min(c1, frame_.columns - 1);
+        for (int r = std::max(r0, 0); r <= std::min(r1, frame_.rows - 1); ++r) {
             // A row's cells are adjacent: most rows near a body hold no wall at all.
-            if (cellStart_[static_cast<std::size_t>(r * columns_ + cFirst)] ==
-                cellStart_[static_cast<std::size_t>(r * columns_ + cLast + 1)])
+            if (cellStart_[static_cast<std::size_t>(r * frame_.columns + cFirst)] ==
+                cellStart_[static_cast<std::size_t>(r * frame_.columns + cLast + 1)])
                 continue;
             for (int c = cFirst; c <= cLast; ++c) {
-                const int cell = r * columns_ + c;
+                const int cell = r * frame_.columns + c;
                 for (int k = cellStart_[static_cast<std::size_t>(cell)];
                      k < cellStart_[static_cast<std::size_t>(cell + 1)]; ++k) {
                     const int s = items_[static_cast<std::size_t>(k)];
@@ -60,20 +61,18 @@ private:
         int c0, r0, c1, r1;
     };
     static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
-    // Cells past the edge come out as -1 or columns_ / rows_.
+    // Cells past the edge come out as -1 or frame_.columns / frame_.rows.
     static int CellOf(float offset, float inverseCell, int cells) {
         const float c = std::floor(offset * inverseCell);
         if (!(c > -1)) return -1;  // not a number too
         return c >= static_cast<float>(cells) ? cells : static_cast<int>(c);
     }
-    int Column(float x) const { return CellOf(x - minX_, inverseCell_, columns_); }
-    int Row(float z) const { return CellOf(z - minZ_, inverseCell_, rows_); }
+    int Column(float x) const { return CellOf(x - frame_.minX, frame_.inverseCell, frame_.columns); }
+    int Row(float z) const { return CellOf(z - frame_.minZ, frame_.inverseCell, frame_.rows); }
 
     std::vector<WallSegment> segments_;
     std::vector<Box> boxes_;  // cells each wall crosses
-    float minX_ = 0, minZ_ = 0;
-    float inverseCell_ = 1;
-    int columns_ = 0, rows_ = 0;
+    GridFrame frame_{0, 0, 1, 0, 0};
     std::vector<int> cellStart_;
     std::vector<int> items_;
 };
