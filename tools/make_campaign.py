@@ -59,25 +59,32 @@ def along(points, n):
 # can place. "factors" holds level -> factor on the enemy's strength (absent: 1), "generated" a
 # factor on the difficulty degree of levels 101 on.
 LEVEL_FACTORS = ROOT / "tools/level_factors.json"
-CORRECTION = dict(generated=1.0, factors={})
+CORRECTION = dict(generated=1.0, factors={}, decrease={})
 
 
 def load_correction(path):
     if not path.exists():
-        return dict(generated=1.0, factors={})
+        return dict(generated=1.0, factors={}, decrease={})
     table = json.loads(path.read_text(encoding="utf-8"))
     return dict(generated=table.get("generated", 1.0),
-                factors={int(k): float(v) for k, v in table.get("factors", {}).items()})
+                factors={int(k): float(v) for k, v in table.get("factors", {}).items()},
+                decrease={int(k): float(v) for k, v in table.get("decrease", {}).items()})
 
 
-# The first ten levels are tuned for a new player who follows the tutorials (a few rolls, the merges
-# they show; tests/play/TenLevelsPlayTest plays it), not for the simulated players, who spend the
-# start gold at once: no fitted factor applies to them.
-TUTORIAL_LEVELS = 10
+# Level 1 is the first-play army's sure win and follows the curve alone; every later level may carry
+# a fitted factor.
+FIRST_FITTED_LEVEL = 2
 
 
 def level_factor(n):
-    return CORRECTION["factors"].get(n, 1.0) if n > TUTORIAL_LEVELS else 1.0
+    return CORRECTION["factors"].get(n, 1.0) if n >= FIRST_FITTED_LEVEL else 1.0
+
+
+def decrease_factor(n):
+    """A fitted factor on the record's health and attack, for levels whose army jumps: where one more
+    card level triples a squad (a priest's count goes 1, 1, 3, 3, 5...), no strength factor lands
+    between the two armies, so the smaller army is kept and made tougher instead."""
+    return CORRECTION["decrease"].get(n, 1.0)
 
 
 def obstacle_factor(n, kind_of_obstacle):
@@ -279,10 +286,14 @@ def make_level(rng, kinds, n, kind_of_obstacle, barrier_turn):
     chosen = choose_kinds(rng, kinds, n, squad_count(n))
     levels, power = size_army(kinds, chosen, strength * army_share)
     factor = min(DECREASE_MAX, max(DECREASE_MIN, math.sqrt(strength * army_share / power)))
+    toughness = round(factor, 2)
+    if decrease_factor(n) != 1.0:
+        toughness = round(toughness * decrease_factor(n), 4)
+        factor *= decrease_factor(n)
     order = sorted(range(len(chosen)), key=lambda i: list(LINES).index(chosen[i]["line"]))
     cards = [dict(kind=chosen[i]["index"], level=levels[i], line=chosen[i]["line"]) for i in order]
     place(cards)
-    record = dict(level=n, damageDecrease=round(factor, 2), hpDecrease=round(factor, 2), barrier=0, amountEnemy=0,
+    record = dict(level=n, damageDecrease=toughness, hpDecrease=toughness, barrier=0, amountEnemy=0,
                   ratio=0, hpTower=0, hpWatchTower=0)
     hp = army_hp(kinds, cards) * factor
     if kind_of_obstacle == "tower":

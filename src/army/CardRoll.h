@@ -27,6 +27,8 @@ public:
         int nextPrice = 0;                     // rolling again costs this (the reveal's label)
     };
 
+    // The roll button is there from level 2 on: level 1 is fought with the first-play army.
+    static bool OfferedOnLevel(int level) { return level >= 2; }
     // True while the price list lasts: the roll button buys a single roll, else it opens the carousel.
     static bool IsPricedRoll(const GameController& controller);
     // The roll button's price: the next list price, or offer 0's once the list is used up.

@@ -64,6 +64,7 @@ int SimulatedPlayer::Roll() {
     // Tidy first: a level that opened more cells, or merges left from the last time.
     if (policy_.Merges()) MergeAll();
     if (policy_.Arranges()) Arrange(); else TapBarrackCards();
+    if (!CardRoll::OfferedOnLevel(controller_.LevelPlay())) return 0;
     while (bought < kMaxRollsBetweenBattles && RollOnce(reserve)) {
         ++bought;
         if (policy_.Merges()) MergeAll();

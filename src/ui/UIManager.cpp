@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "army/CardRoll.h"
 #include "army/GroundController.h"
 #include "army/KindUnlock.h"
 #include "battle/Manager.h"
@@ -116,8 +117,8 @@ void UIManager::Start() {
     const int level = controller->LevelPlay();
     // Level 2 hides the button for the roll tutorial; without the tutorials it simply shows.
     const bool rollTutorialDone = controller->activeTutorial.size() > 1 && controller->activeTutorial[1] != 0;
-    const bool rollShown =
-        level >= 3 || (level == 2 && (rollTutorialDone || !laterScreens.startLevelTutorial));
+    const bool rollShown = CardRoll::OfferedOnLevel(level) &&
+                           (level >= 3 || rollTutorialDone || !laterScreens.startLevelTutorial);
     Show(rollCardBtn ? &rollCardBtn->gameObject() : nullptr, rollShown);
     if (level <= 2 && laterScreens.startLevelTutorial) laterScreens.startLevelTutorial(level);
     if (level == 11 && controller->Rate() == 0 && laterScreens.openRate) laterScreens.openRate();

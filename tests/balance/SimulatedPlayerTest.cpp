@@ -13,8 +13,10 @@ protected:
         data.goldWinLevel.gold.gold = {300, 400, 500};
         Boot();
         controller->scriptableGoldWinLevel = &data.goldWinLevel;
-        // Cases share the save: each begins as a first play does.
+        // Cases share the save: each begins as a first play does, on level 2, where the roll button
+        // first shows.
         controller->SetAmountRollCard(0);
+        controller->SetLevelPlay(2);
         Arrange({"0_0_1_3_0"});
         return SimulatedPlayer(*controller, *PlayerPolicy::Named(name), 5);
     }
@@ -46,6 +48,17 @@ TEST_F(SimulatedPlayerTest, RollsOnlyWithinItsGoldAndReserve) {
         EXPECT_EQ(controller->Gold(), c.goldLeft);
         EXPECT_GE(player.CardCount(), cards);
         EXPECT_GE(controller->Gold(), 0);
+    }
+}
+
+// Level 1 is fought with the first-play army: the game shows no roll button there.
+TEST_F(SimulatedPlayerTest, RollsNothingOnLevelOne) {
+    for (const char* name : {"sensible", "careful", "lazy"}) {
+        SimulatedPlayer player = Player(name);
+        controller->SetLevelPlay(1);
+        controller->SetGold(5000);
+        EXPECT_EQ(player.Roll(), 0) << name;
+        EXPECT_EQ(controller->Gold(), 5000) << name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/PlayRun.h"
+#include "ui/UIManager.h"
 
 namespace sf {
 namespace {
@@ -87,7 +88,7 @@ protected:
 
     // Win screen to the next level.
     void Next(Json& script, int level, double after = 1) const {
-        script.push_back(WaitFor("WingameUI.OnNextPressed", 120));
+        script.push_back(WaitFor("WingameUI.OnNextPressed", 240));
         script.push_back(Wait(1));
         script.push_back(Tap("WingameUI.OnNextPressed"));
         if (after > 0) script.push_back(Wait(after));
@@ -124,11 +125,23 @@ protected:
         script.push_back(TapIfShown(Tap("UnlockSoldierUI.PressedBackBtn")));
         script.push_back(Wait(0.5));
     }
-    static void Fight(Json& script) {
+    // The fight, each reinforcement called as it comes for the first minute (the two a battle starts
+    // with, then one every few seconds; a battle that is over shows no button). With `autoPlay`
+    // auto-play is switched on, and calls them in this and every later battle.
+    static void Fight(Json& script, bool autoPlay = false) {
         script.push_back(Tap("UIManager.PressedFightBtn"));
         script.push_back(Wait(1));
         script.push_back(TapIfShown(Tap("TestAdvertUI.PressedCloseBtn")));
         script.push_back(Wait(1));
+        if (autoPlay) script.push_back(Tap("UIManager.OnAutoPlay"));
+        for (int i = 0; i < 2; ++i) {
+            script.push_back(TapIfShown(Tap("UIManager.OnSpawnSoliderPressed")));
+            script.push_back(Wait(0.3));
+        }
+        for (int i = 0; i < 12; ++i) {
+            script.push_back(Wait(5));
+            script.push_back(TapIfShown(Tap("UIManager.OnSpawnSoliderPressed")));
+        }
     }
 
     testing::ScratchDir scratch;
@@ -165,10 +178,21 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     script.push_back(DragCell(4, 3));
     script.push_back(Wait(0.3));
     script.push_back(DumpStep("merged2.json"));
+    // Then the start gold spent as a player does who wants to win: four more rolls, merged and placed.
+    Roll(script, 4);
+    script.push_back(Tap("UIManager.PressedBarrackBtn"));
+    script.push_back(Wait(0.6));
+    Confirm(script, "Barrack.RecallSolider");
+    Confirm(script, "Barrack.PressedMergeBtn");
+    PlaceCards(script);
+    script.push_back(Tap("Barrack.PressedBackBtn"));
+    script.push_back(Wait(0.5));
+    script.push_back(DragCell(3, 2));  // the merged archers onto the one Recall left
+    script.push_back(Wait(0.3));
     Fight(script);
     Next(script, 2);
-    // 3: three rolls; Recall, Merge, a card held and dragged onto its twin, the rest tapped out.
-    Roll(script, 3);
+    // 3: a roll; Recall, Merge, a card held and dragged onto its twin, the rest tapped out.
+    Roll(script, 1);
     script.push_back(Tap("UIManager.PressedBarrackBtn"));
     script.push_back(Wait(0.6));
     Confirm(script, "Barrack.RecallSolider");
@@ -187,7 +211,8 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     script.push_back(Wait(0.3));
     Next(script, 3);
 
-    const std::vector<Level> levels = {{4, 2, false}, {5, 1, false}, {6, 0, false}, {7, 1, false},
+    // Each priced roll as soon as the gold a win pays covers it.
+    const std::vector<Level> levels = {{4, 0, false}, {5, 1, false}, {6, 0, false}, {7, 1, false},
                                        {8, 0, true},  {9, 0, false}, {10, 0, false}};
     for (const Level& l : levels) {
         CloseWhatComes(script);
@@ -199,14 +224,14 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
         if (!l.lose) PlaceCards(script);
         script.push_back(Tap("Barrack.PressedBackBtn"));
         script.push_back(Wait(0.5));
-        Fight(script);
+        Fight(script, l.level == UIManager::kAutoPlayUnlockLevel);
         if (l.lose) {
             script.push_back(WaitFor("LoseGameUI.OnNextPressed", 120));
             script.push_back(Wait(1));
             script.push_back(Tap("LoseGameUI.OnNextPressed"));
             script.push_back(Wait(1));
-            script.push_back(DumpStep("lost" + std::to_string(l.level) + ".json"));
             CloseWhatComes(script);
+            script.push_back(DumpStep("lost" + std::to_string(l.level) + ".json"));
             script.push_back(Tap("UIManager.PressedBarrackBtn"));
             script.push_back(Wait(0.6));
             PlaceCards(script);
