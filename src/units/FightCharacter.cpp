@@ -272,7 +272,8 @@ void FightCharacter::Move() {
             AttackStep(true, d);
         }
     }
-    if (RVOAgentMovement* agent = AgentMovement()) agent->Move();
+    // Nothing above moves the unit itself.
+    if (RVOAgentMovement* agent = AgentMovement()) agent->Move(here);
 }
 
 bool FightCharacter::Blocked(float distance) {

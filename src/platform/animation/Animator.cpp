@@ -170,6 +170,17 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
+std::string_view Animator::CurrentStateName(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].state < 0) return {};
+    const LayerState& ls = layers_[static_cast<std::size_t>(layer)];
+    return controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(ls.state)].name;
+}
+
+float Animator::CurrentNormalizedTime(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].state < 0) return 0;
+    return NormalizedTime(layer);
+}
+
 bool Animator::IsInState(int layer, std::string_view stateName) const {
     if (layer < 0 || layer >= layerCount()) return false;
     const int state = layers_[static_cast<std::size_t>(layer)].state;

@@ -52,6 +52,9 @@ public:
     // warning and changes nothing.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // Its name and normalizedTime alone, without copying the name: "" and 0 where it has none.
+    std::string_view CurrentStateName(int layer) const;
+    float CurrentNormalizedTime(int layer) const;
     // GetCurrentAnimatorStateInfo(layer).IsName(stateName), without making the info.
     bool IsInState(int layer, std::string_view stateName) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
