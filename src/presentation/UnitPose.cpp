@@ -76,10 +76,26 @@ private:
                 return {-k.turn.x, -k.turn.y, -k.turn.z, k.turn.w};
             }
         }
-        static const Vector3 kAxes[] = {Vector3::right(), Vector3::up(), Vector3::forward()};
-        const Quaternion turn = Quaternion::AngleAxis(degrees, kAxes[axis]);
+        const Quaternion turn = Remembered(bits, degrees, axis);
         if (turns_ < kKnown) known_[turns_++] = {bits, axis, turn};
         return turn;
+    }
+
+    // Many angles stay put from frame to frame and figure to figure (a runner's lean, a fallen
+    // soldier): the turns worked out lately, by angle and axis, on this thread.
+    static Quaternion Remembered(std::uint32_t bits, float degrees, Axis axis) {
+        struct Slot {
+            bool used = false;
+            std::uint32_t bits = 0;
+            Axis axis = kRight;
+            Quaternion turn;
+        };
+        thread_local Slot slots[64];
+        Slot& slot = slots[((bits * 2654435761u) >> 26) ^ static_cast<std::uint32_t>(axis)];
+        if (slot.used && slot.bits == bits && slot.axis == axis) return slot.turn;
+        static const Vector3 kAxes[] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+        slot = {true, bits, axis, Quaternion::AngleAxis(degrees, kAxes[axis])};
+        return slot.turn;
     }
 
     struct Known {
