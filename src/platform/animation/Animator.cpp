@@ -122,9 +122,15 @@ void Animator::SetTrigger(int parameter) {
 bool Animator::IndexHolds(int parameter, AnimatorParameterType wanted) const {
     const bool known = parameter >= 0 && parameter < static_cast<int>(values_.size());
     if (known && controller_->parameters[static_cast<std::size_t>(parameter)].type == wanted) return true;
+    WarnIndex(parameter, wanted);
+    return false;
+}
+
+void Animator::WarnIndex(int parameter, AnimatorParameterType wanted) const {
+    const bool known = parameter >= 0 && parameter < static_cast<int>(values_.size());
     const std::string name =
         known ? controller_->parameters[static_cast<std::size_t>(parameter)].name : "#" + std::to_string(parameter);
-    return CheckType(controller_.get(), known ? parameter : -1, name, wanted);
+    CheckType(controller_.get(), known ? parameter : -1, name, wanted);
 }
 
 bool Animator::GetBool(std::string_view name) const {

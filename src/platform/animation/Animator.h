@@ -89,6 +89,8 @@ private:
     int FindParameter(std::string_view name) const;
     // Whether `parameter` is an index of that type; warns as the named calls do when it is not.
     bool IndexHolds(int parameter, AnimatorParameterType wanted) const;
+    // Out of the way of the setters' usual path.
+    [[gnu::cold]] void WarnIndex(int parameter, AnimatorParameterType wanted) const;
     int FindState(int layer, std::string_view name) const;
     bool ConditionsHold(const AnimatorTransition& transition, int layer, std::size_t index,
                         float normalizedTime) const;
