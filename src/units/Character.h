@@ -21,7 +21,9 @@ public:
         if (characterInfo == nullptr) characterInfo = GetComponent<sf::CharacterInfo>();
         return characterInfo;
     }
-    sf::CharacterAnimation* CharacterAnimation();
+    sf::CharacterAnimation* CharacterAnimation() {
+        return characterAnimation != nullptr ? characterAnimation : FindCharacterAnimation();
+    }
     // The unit's kind without a dynamic_cast: the crowd's target searches ask it of every
     // candidate they look at. nullptr when the unit is not of that kind.
     virtual FightCharacter* AsFighter() { return nullptr; }
@@ -62,6 +64,9 @@ public:
 
 protected:
     Character();
+
+    // The lookup behind CharacterAnimation(), kept off the path every step takes.
+    sf::CharacterAnimation* FindCharacterAnimation();
     Character(const Character&) = default;
 
     Coroutine CoroutineDie();
