@@ -64,10 +64,10 @@ public:
 
 protected:
     Character();
+    Character(const Character&) = default;
 
     // The lookup behind CharacterAnimation(), kept off the path every step takes.
     sf::CharacterAnimation* FindCharacterAnimation();
-    Character(const Character&) = default;
 
     Coroutine CoroutineDie();
 };
