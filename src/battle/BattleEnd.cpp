@@ -74,11 +74,11 @@ Coroutine BattleEnd::CoroutineEndgame(Manager& m) {
 bool BattleEnd::CanAct(const Legion& side, const Legion& other, bool behindTower) {
     for (Character* unit : side.troop) {
         // Defenders shoot whoever comes; soldiers strike soldiers, defenders and defences alike.
-        auto* priest = dynamic_cast<Priest*>(unit);
+        Priest* priest = unit->AsPriest();
         if (priest == nullptr) return true;
         for (Character* enemy : other.troop) {
             // Soldiers waiting behind a standing tower are out of everyone's reach.
-            if (behindTower && dynamic_cast<FightCharacter*>(enemy) != nullptr) continue;
+            if (behindTower && enemy->AsFighter() != nullptr) continue;
             if (priest->CanTarget(*enemy)) return true;
         }
     }

@@ -40,7 +40,7 @@ void FieldCleanUp::RecycleCharacter() {
         pool.Recycle(unit->gameObject());
     }
     for (Character* unit : Snapshot(m_.legion2.troop)) {
-        if (!dynamic_cast<FightCharacter*>(unit)) continue;  // tower defenders go with their tower
+        if (unit->AsFighter() == nullptr) continue;  // tower defenders go with their tower
         unit->ResetCharacter();
         pool.Recycle(unit->gameObject());
     }

@@ -1,7 +1,9 @@
 #include "presentation/UnitPose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/animation/Animator.h"
 #include "platform/engine/CloneMap.h"
@@ -42,9 +44,9 @@ public:
     // A limb hanging down moves its far end forward (+z) by positive degrees.
     void Swing(int part, float degrees) { Lean(part, -degrees); }
     // An upright part leans its top forward by positive degrees.
-    void Lean(int part, float degrees) { Turn(part, Quaternion::AngleAxis(degrees, Vector3::right())); }
-    void Yaw(int part, float degrees) { Turn(part, Quaternion::AngleAxis(degrees, Vector3::up())); }
-    void Roll(int part, float degrees) { Turn(part, Quaternion::AngleAxis(degrees, Vector3::forward())); }
+    void Lean(int part, float degrees) { Turn(part, Turning(degrees, kRight)); }
+    void Yaw(int part, float degrees) { Turn(part, Turning(degrees, kUp)); }
+    void Roll(int part, float degrees) { Turn(part, Turning(degrees, kForward)); }
     void Move(int part, Vector3 offset) {
         if (part >= 0) pose_[static_cast<size_t>(part)].offset += offset;
     }
@@ -53,13 +55,58 @@ public:
     }
 
 private:
+    enum Axis { kRight, kUp, kForward };
+
     void Turn(int part, Quaternion q) {
         if (part < 0) return;
         auto& entry = pose_[static_cast<size_t>(part)];
         entry.rotation = entry.rotation * q;
     }
 
+    // Limbs swing in pairs by the same angle or its opposite: each angle's sine and cosine once.
+    // The turn by -a is the turn by a with its axis part negated, bit for bit (sine is odd, cosine
+    // even), for every finite angle.
+    Quaternion Turning(float degrees, Axis axis) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+        for (int i = 0; i < turns_; ++i) {
+            const Known& k = known_[i];
+            if (k.axis != axis) continue;
+            if (k.bits == bits) return k.turn;
+            if (k.bits == (bits ^ 0x80000000u) && std::isfinite(degrees)) {
+                return {-k.turn.x, -k.turn.y, -k.turn.z, k.turn.w};
+            }
+        }
+        const Quaternion turn = Remembered(bits, degrees, axis);
+        if (turns_ < kKnown) known_[turns_++] = {bits, axis, turn};
+        return turn;
+    }
+
+    // Many angles stay put from frame to frame and figure to figure (a runner's lean, a fallen
+    // soldier): the turns worked out lately, by angle and axis, on this thread.
+    static Quaternion Remembered(std::uint32_t bits, float degrees, Axis axis) {
+        struct Slot {
+            bool used = false;
+            std::uint32_t bits = 0;
+            Axis axis = kRight;
+            Quaternion turn;
+        };
+        thread_local Slot slots[64];
+        Slot& slot = slots[((bits * 2654435761u) >> 26) ^ static_cast<std::uint32_t>(axis)];
+        if (slot.used && slot.bits == bits && slot.axis == axis) return slot.turn;
+        static const Vector3 kAxes[] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+        slot = {true, bits, axis, Quaternion::AngleAxis(degrees, kAxes[axis])};
+        return slot.turn;
+    }
+
+    struct Known {
+        std::uint32_t bits;
+        Axis axis;
+        Quaternion turn;
+    };
+    static constexpr int kKnown = 8;
     std::vector<ModelRenderer::PartPose>& pose_;
+    Known known_[kKnown];
+    int turns_ = 0;
 };
 
 void PoseIdle(Poser& p, const UnitPose& u, float c) {
@@ -260,29 +307,55 @@ void UnitPose::SetMaterial(int typePlayer) {
 }
 
 void UnitPose::Apply(const AnimatorStateInfo& state) {
+    Pose(state.name, state.normalizedTime);
+}
+
+void UnitPose::Pose(std::string_view state, float t) {
     if (renderer_ == nullptr) renderer_ = GetComponent<ModelRenderer>();
     if (renderer_ == nullptr || !renderer_->model) return;
+    const float once = std::clamp(t, 0.0f, 1.0f);
+    Shown shown{renderer_->model.get(), Shape::Idle, 0, bodyKind, strike, rig};
+    if (state == "Run") {
+        shown.shape = Shape::Run;
+    } else if (state == "Attack") {
+        shown.shape = Shape::Strike;
+    } else if (state == "Win") {
+        shown.shape = Shape::Win;
+    } else if (state == "Lose") {
+        shown.shape = Shape::Lose;
+    }
+    const bool oneShot = shown.shape == Shape::Strike || shown.shape == Shape::Lose;
+    shown.at = std::bit_cast<std::uint32_t>(oneShot ? once : Frac(t + phase));
     auto& pose = renderer_->pose;
     const size_t parts = renderer_->model->parts.size();
+    // The same state at the same time again (a finished strike or fall, a paused battle): the
+    // pose stands as it was worked out.
+    if (shown_.value && *shown_.value == shown && pose.size() == parts) return;
     if (pose.size() != parts) {
         pose.assign(parts, {});
     } else {
         std::fill(pose.begin(), pose.end(), ModelRenderer::PartPose{});
     }
     Poser poser(pose);
-    const float t = state.normalizedTime;
-    const float once = std::clamp(t, 0.0f, 1.0f);
-    if (state.name == "Run") {
-        PoseRun(poser, *this, Frac(t + phase));
-    } else if (state.name == "Attack") {
-        PoseStrikeMove(poser, *this, once);
-    } else if (state.name == "Win") {
-        PoseWin(poser, *this, Frac(t + phase));
-    } else if (state.name == "Lose") {
-        PoseLose(poser, *this, once);
-    } else {
-        PoseIdle(poser, *this, Frac(t + phase));
+    const float at = std::bit_cast<float>(shown.at);
+    switch (shown.shape) {
+        case Shape::Run:
+            PoseRun(poser, *this, at);
+            break;
+        case Shape::Strike:
+            PoseStrikeMove(poser, *this, at);
+            break;
+        case Shape::Win:
+            PoseWin(poser, *this, at);
+            break;
+        case Shape::Lose:
+            PoseLose(poser, *this, at);
+            break;
+        case Shape::Idle:
+            PoseIdle(poser, *this, at);
+            break;
     }
+    shown_.value = shown;
 }
 
 void UnitPose::RemapReferences(const CloneMap& map) {
@@ -295,6 +368,7 @@ void UnitPose::OnEnable() {
     phase = Frac(static_cast<float>(spawned++) * 0.618034f);
     renderer_ = GetComponent<ModelRenderer>();
     animator_ = GetComponent<Animator>();
+    shown_.value.reset();
     if (renderer_ != nullptr) renderer_->ResetPose();
     const AnimatorController* controller = animator_ != nullptr ? animator_->controller() : nullptr;
     if (controller == nullptr) return;
@@ -305,7 +379,7 @@ void UnitPose::OnEnable() {
 
 void UnitPose::LateUpdate() {
     if (animator_ == nullptr || renderer_ == nullptr) return;
-    Apply(animator_->GetCurrentAnimatorStateInfo(0));
+    Pose(animator_->CurrentStateName(0), animator_->CurrentNormalizedTime(0));
 }
 
 }  // namespace sf

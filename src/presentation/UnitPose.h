@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/render/Material.h"
 
 namespace sf {
@@ -34,6 +38,7 @@ struct PoseRig {
     std::array<int, 4> wheels{-1, -1, -1, -1};
 
     static PoseRig Find(const Model& model);
+    bool operator==(const PoseRig&) const = default;
 };
 
 // Moves a soldier's figure procedurally from its animator's current state and normalized time, and
@@ -60,8 +65,23 @@ protected:
     void LateUpdate() override;
 
 private:
+    enum class Shape { Idle, Run, Strike, Win, Lose };
+    // What the renderer's pose was last worked out from; the same again leaves it as it is.
+    struct Shown {
+        const Model* model;
+        Shape shape;
+        std::uint32_t at;  // bits of the cycle or strike time the pose was made for
+        PoseBody body;
+        PoseStrike strike;
+        PoseRig rig;
+        bool operator==(const Shown&) const = default;
+    };
+
+    void Pose(std::string_view state, float normalizedTime);
+
     ModelRenderer* renderer_ = nullptr;
     Animator* animator_ = nullptr;
+    FreshOnCopy<std::optional<Shown>> shown_;
 };
 
 }  // namespace sf

@@ -12,8 +12,8 @@ Character::Character() {
     RegisterMethod("Attack", &Character::Attack);
 }
 
-sf::CharacterAnimation* Character::CharacterAnimation() {
-    if (characterAnimation == nullptr) characterAnimation = GetComponent<sf::CharacterAnimation>();
+sf::CharacterAnimation* Character::FindCharacterAnimation() {
+    characterAnimation = GetComponent<sf::CharacterAnimation>();
     return characterAnimation;
 }
 

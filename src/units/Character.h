@@ -7,7 +7,10 @@
 namespace sf {
 
 class CharacterAnimation;
+class DefenseCharacter;
+class FightCharacter;
 class GameObject;
+class Priest;
 
 // The behaviour of every fighting figure: target, attack-cycle bookkeeping, death and recycling.
 // A blow is a delayed call of "Attack", so resetting the unit cancels it.
@@ -18,7 +21,14 @@ public:
         if (characterInfo == nullptr) characterInfo = GetComponent<sf::CharacterInfo>();
         return characterInfo;
     }
-    sf::CharacterAnimation* CharacterAnimation();
+    sf::CharacterAnimation* CharacterAnimation() {
+        return characterAnimation != nullptr ? characterAnimation : FindCharacterAnimation();
+    }
+    // The unit's kind without a dynamic_cast: the crowd's target searches ask it of every
+    // candidate they look at. nullptr when the unit is not of that kind.
+    virtual FightCharacter* AsFighter() { return nullptr; }
+    virtual DefenseCharacter* AsDefender() { return nullptr; }
+    virtual Priest* AsPriest() { return nullptr; }
 
     virtual void OnStart();
     // The blow lands; subclasses call this first.
@@ -55,6 +65,9 @@ public:
 protected:
     Character();
     Character(const Character&) = default;
+
+    // The lookup behind CharacterAnimation(), kept off the path every step takes.
+    sf::CharacterAnimation* FindCharacterAnimation();
 
     Coroutine CoroutineDie();
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "units/CharacterInfo.h"
 
 namespace sf {
@@ -35,6 +38,21 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
     sf::Animator* animator = nullptr;
+
+private:
+    // The controller's parameter indexes of the names above, looked up once per controller: a
+    // walking soldier sets its bools every frame.
+    struct Keys {
+        const sf::Animator* animator = nullptr;
+        std::uint64_t stamp = 0;
+        int idle = -1, move = -1, attack = -1, win = -1, lose = -1;
+        int skills[4] = {-1, -1, -1, -1};
+    };
+    const Keys& KeysOf(sf::Animator& a);
+    void SetBool(sf::Animator& a, int index, const char* name, bool value);
+    void SetTrigger(sf::Animator& a, int index, const char* name);
+
+    FreshOnCopy<Keys> keys_;
 };
 
 }  // namespace sf

@@ -24,6 +24,7 @@ public:
     void SetTarget(bool isStartGame = false) override;
     void Move() override;
     void BeginAttack() override;
+    DefenseCharacter* AsDefender() override { return this; }
     // Defenders always file into the enemy roster: defenseTroops and troop.
     void AddToList() override;
     void RemoveFromList() override;

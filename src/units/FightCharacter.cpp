@@ -174,7 +174,7 @@ void FightCharacter::SetTarget(bool isStartGame) {
     }
     ChooseByPreferences();
     if (Target == nullptr) return;
-    auto* defender = dynamic_cast<DefenseCharacter*>(Target);
+    DefenseCharacter* defender = Target->AsDefender();
     const std::vector<sf::WatchTower*>& posts = BattleLink::WatchTowers();
     if (defender == nullptr || posts.empty()) {
         if (agent != nullptr) agent->SetTarget(Target->transform().position(), isStartGame);
@@ -272,7 +272,8 @@ void FightCharacter::Move() {
             AttackStep(true, d);
         }
     }
-    if (RVOAgentMovement* agent = AgentMovement()) agent->Move();
+    // Nothing above moves the unit itself.
+    if (RVOAgentMovement* agent = AgentMovement()) agent->Move(here);
 }
 
 bool FightCharacter::Blocked(float distance) {
@@ -291,11 +292,14 @@ Character* FightCharacter::EnemyInReach(Vector3 here) {
     if (enemy == nullptr || !enemy->grid.isOpen()) return nullptr;
     // A defender is fought through its watch tower, never directly.
     auto can = [this](Character& unit) {
-        return dynamic_cast<DefenseCharacter*>(&unit) == nullptr && CanTarget(unit);
+        return unit.AsDefender() == nullptr && CanTarget(unit);
     };
-    Character* nearest = enemy->grid.Nearest(enemy->troop, here, can);
+    // No enemy farther than the largest reach can be in reach: the search stops there.
+    const float mySize = CharacterInfo()->SizeCharacter;
+    const float longest = mySize + enemy->grid.LargestBody(enemy->troop);
+    Character* nearest = enemy->grid.Nearest(enemy->troop, here, can, longest);
     if (nearest == nullptr || !nearest->IsLiveEnemyOf(CharacterInfo()->TypePlayer)) return nullptr;
-    const float reach = CharacterInfo()->SizeCharacter + nearest->CharacterInfo()->SizeCharacter;
+    const float reach = mySize + nearest->CharacterInfo()->SizeCharacter;
     return Vector3::Distance(here, nearest->transform().position()) < reach ? nearest : nullptr;
 }
 

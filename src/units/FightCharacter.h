@@ -22,6 +22,7 @@ public:
     void SetTarget(bool isStartGame = false) override;
     void Move() override;
     void BeginAttack() override;
+    FightCharacter* AsFighter() override { return this; }
     // Plays the strike and schedules the blow; called when the turn toward the target ends.
     virtual void RunAttack() = 0;
 

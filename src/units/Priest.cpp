@@ -7,7 +7,7 @@
 namespace sf {
 
 bool Priest::CanTarget(Character& unit) const {
-    return dynamic_cast<FightCharacter*>(&unit) != nullptr;
+    return unit.AsFighter() != nullptr;
 }
 
 void Priest::Attack() {
@@ -18,7 +18,7 @@ void Priest::Attack() {
         sf::CharacterInfo* target = Target->CharacterInfo();
         // Only soldiers change sides: a converted tower defender would stay filed with the enemy and
         // nobody would ever strike it, so the battle could never end.
-        auto* soldier = dynamic_cast<FightCharacter*>(Target);
+        FightCharacter* soldier = Target->AsFighter();
         if (soldier != nullptr && !target->IsDie && target->TypePlayer != info->TypePlayer) {
             const auto side = static_cast<size_t>(info->TypePlayer);
             if (side < effectConversations.size() && effectConversations[side] != nullptr) {

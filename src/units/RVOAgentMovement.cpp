@@ -103,10 +103,9 @@ void RVOAgentMovement::ClearVectorPath() {
     vectorPath.clear();
 }
 
-void RVOAgentMovement::Move() {
+void RVOAgentMovement::Move(Vector3 pos) {
     if (!canMove) return;
     if (Time::time() >= nextRepath && canSearchAgain) RecalculatePath();
-    const Vector3 pos = transform().position();
     CrowdAgent* body = Controller();
     if (body == nullptr) return;
     if (vectorPath.size() >= 2) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/GameObject.h"
 #include "platform/math/Vector3.h"
 #include "platform/engine/FreshOnCopy.h"
 
@@ -22,7 +23,9 @@ public:
     void RecalculatePath();
     void OnPathComplete(Path& p);
     // One frame of walking; nothing while canMove is off.
-    void Move();
+    void Move() { Move(transform().position()); }
+    // The same for a unit that has just read its world place: `position` must be it.
+    void Move(Vector3 position);
     void ClearVectorPath();
 
     // Where the crowd body is sent and how fast: ahead along the held path (at least two

@@ -35,8 +35,11 @@ int UnitGrid::CellZ(float z) const {
 void UnitGrid::Build(const std::vector<Character*>& roster) {
     built_ = true;
     usable_ = true;
+    largestBody_ = 0;
     entries_.clear();
     for (std::size_t i = 0; i < roster.size(); ++i) {
+        if (const CharacterInfo* info = roster[i]->CharacterInfo())
+            largestBody_ = std::max(largestBody_, info->SizeCharacter);
         const Vector3 at = PlaceOf(*roster[i]);
         // A place that is not a number has no cell; such a roster is walked instead.
         if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) usable_ = false;

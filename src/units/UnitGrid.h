@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -23,9 +24,16 @@ public:
     // The roster changed: built again at the next query.
     void Invalidate() { built_ = false; }
 
-    // nullptr when no unit passes `accepts`. Only while open.
+    // nullptr when no unit passes `accepts`, or when the nearest lies farther than `within`: a
+    // search for someone in reach stops there instead of crossing the field. Only while open.
     template <class Accepts>
-    Character* Nearest(const std::vector<Character*>& roster, Vector3 here, Accepts accepts);
+    Character* Nearest(const std::vector<Character*>& roster, Vector3 here, Accepts accepts,
+                       float within = std::numeric_limits<float>::infinity());
+    // The largest body radius (SizeCharacter) in the roster, 0 for an empty one. Only while open.
+    float LargestBody(const std::vector<Character*>& roster) {
+        if (!built_) Build(roster);
+        return largestBody_;
+    }
 
 private:
     // The plain walk over the roster, for places that are not numbers.
@@ -46,6 +54,7 @@ private:
     bool open_ = false;
     bool built_ = false;
     bool usable_ = false;  // every place a number
+    float largestBody_ = 0;
     float cellSize_ = 1;
     float minX_ = 0, minZ_ = 0;
     int columns_ = 0, rows_ = 0;
@@ -57,11 +66,17 @@ private:
 };
 
 template <class Accepts>
-Character* UnitGrid::Nearest(const std::vector<Character*>& roster, Vector3 here, Accepts accepts) {
+Character* UnitGrid::Nearest(const std::vector<Character*>& roster, Vector3 here, Accepts accepts,
+                             float within) {
     if (!built_) Build(roster);
     const bool placed = std::isfinite(here.x) && std::isfinite(here.y) && std::isfinite(here.z);
-    if (!usable_ || !placed) return Walk(roster, here, accepts);
+    if (!usable_ || !placed) {
+        Character* walked = Walk(roster, here, accepts);
+        if (walked != nullptr && Vector3::Distance(here, PlaceOf(*walked)) > within) return nullptr;
+        return walked;
+    }
     if (entries_.empty()) return nullptr;
+    const float farthestRing = within * 1.0001f + 1e-4f;
     // Rings of cells around the cell of the point nearest to `here` inside the grid: no unit of
     // ring r lies closer to that point, nor so to `here`, than (r - 1) cells.
     const int cx = CellX(here.x);
@@ -73,6 +88,7 @@ Character* UnitGrid::Nearest(const std::vector<Character*>& roster, Vector3 here
         // A little slack over the bound, for the rounding of the distances.
         const float nearestOfRing = static_cast<float>(ring - 1) * cellSize_;
         if (best != nullptr && nearestOfRing > bestDistance * 1.0001f + 1e-4f) break;
+        if (nearestOfRing > farthestRing) break;
         for (int z = cz - ring; z <= cz + ring; ++z) {
             if (z < 0 || z >= rows_) continue;
             const bool edgeRow = z == cz - ring || z == cz + ring;
@@ -92,7 +108,7 @@ Character* UnitGrid::Nearest(const std::vector<Character*>& roster, Vector3 here
             }
         }
     }
-    return best != nullptr ? best->unit : nullptr;
+    return best != nullptr && !(bestDistance > within) ? best->unit : nullptr;
 }
 
 template <class Accepts>

@@ -127,6 +127,10 @@ TEST_F(UnitPoseTest, WinJumpsWithArmsUpAndLoseFallsBackwards) {
     const Vector3 up = Up("root");
     EXPECT_LT(up.y, 0.2f) << "lying down";
     EXPECT_LT(up.z, -0.9f) << "on its back";
+    // The same moment for another body is a pose of its own.
+    pose->bodyKind = PoseBody::Mounted;
+    Show("Lose", 3);
+    EXPECT_LT(Up("root").x, -0.9f) << "a rider falls sideways";
 }
 
 TEST_F(UnitPoseTest, LateUpdateFollowsTheAnimatorAndARespawnStartsAtRest) {
@@ -145,6 +149,9 @@ TEST_F(UnitPoseTest, LateUpdateFollowsTheAnimatorAndARespawnStartsAtRest) {
         EXPECT_EQ(part.offset, Vector3::zero());
     }
     EXPECT_FALSE(animator->IsTriggerSet("Attack")) << "last life's strike is forgotten";
+    // Still in its finished fall, the figure lies down again instead of keeping the rest pose.
+    engine.StepFrames(1);
+    EXPECT_LT(Up("root").y, 0.2f);
 }
 
 TEST_F(UnitPoseTest, SetMaterialPicksTheSide) {

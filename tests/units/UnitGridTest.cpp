@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -48,6 +49,34 @@ TEST_F(UnitGridTest, AnswersAsTheRosterWalkFromAnywhere) {
         MeleeTroop* hunter = Soldier(TypePlayer::Player1, {across(random) * 3, 0, across(random) * 3 + 30});
         EXPECT_EQ(Gridded(*hunter), Walked(*hunter)) << "query " << i;
     }
+}
+
+// A search for someone in reach stops at the reach: the nearest when it lies within, else none.
+TEST_F(UnitGridTest, ASearchWithinAReachFindsTheNearestOnlyInsideIt) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-15, 15);
+    for (int i = 0; i < 200; ++i) Soldier(TypePlayer::Player2, {across(random), 0, across(random)});
+    Soldier(TypePlayer::Player2, {40, 0, 0});
+    Legion& enemy = manager->legion2;
+    auto anyone = [](Character&) { return true; };
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 300; ++i) {
+        MeleeTroop* hunter = Soldier(TypePlayer::Player1, {across(random) * 1.5f, 0, across(random) * 1.5f});
+        const Vector3 here = hunter->transform().position();
+        Character* walked = Walked(*hunter);
+        const float d = Vector3::Distance(here, walked->transform().position());
+        // Exactly at the nearest one's distance, just short of it, and well beyond it.
+        for (float within : {d, std::nextafter(d, 0.0f), d * 0.5f, d + 3}) {
+            Character* expected = d <= within ? walked : nullptr;
+            (expected != nullptr ? inside : outside) += 1;
+            enemy.grid.Open();
+            EXPECT_EQ(enemy.grid.Nearest(enemy.troop, here, anyone, within), expected)
+                << "query " << i << " within " << within << " of " << d;
+            enemy.grid.Close();
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
 }
 
 TEST_F(UnitGridTest, FollowsTheRosterWhileOpen) {

@@ -1,5 +1,6 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,9 +15,12 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    static std::uint64_t lastStamp = 0;
     controller_ = std::move(controller);
+    controllerStamp_ = ++lastStamp;
     lookup_.reset();
     values_.clear();
+    ++valuesVersion_;
     layers_.clear();
     if (!controller_) return;
     BuildLookup();
@@ -62,6 +66,12 @@ void Animator::BuildLookup() {
             if (compiled.from == -1) fromAny.push_back(index);
             if (compiled.from >= 0) fromState[static_cast<std::size_t>(compiled.from)].push_back(index);
         }
+        std::vector<char>& timed = lookup->timed.emplace_back(def.states.size(), 0);
+        for (std::size_t state = 0; state < def.states.size(); ++state) {
+            auto hasExit = [&](int index) { return def.transitions[static_cast<std::size_t>(index)].hasExitTime; };
+            timed[state] = std::any_of(fromAny.begin(), fromAny.end(), hasExit) ||
+                           std::any_of(fromState[state].begin(), fromState[state].end(), hasExit);
+        }
     }
     lookup_ = std::move(lookup);
 }
@@ -98,7 +108,29 @@ bool CheckType(const AnimatorController* controller, int index, std::string_view
 void Animator::SetBool(std::string_view name, bool value) {
     int i = FindParameter(name);
     if (CheckType(controller_.get(), i, name, AnimatorParameterType::Bool))
-        values_[static_cast<std::size_t>(i)] = value;
+        Write(static_cast<std::size_t>(i), value);
+}
+
+void Animator::SetBool(int parameter, bool value) {
+    if (IndexHolds(parameter, AnimatorParameterType::Bool)) Write(static_cast<std::size_t>(parameter), value);
+}
+
+void Animator::SetTrigger(int parameter) {
+    if (IndexHolds(parameter, AnimatorParameterType::Trigger)) Write(static_cast<std::size_t>(parameter), true);
+}
+
+bool Animator::IndexHolds(int parameter, AnimatorParameterType wanted) const {
+    const bool known = parameter >= 0 && parameter < static_cast<int>(values_.size());
+    if (known && controller_->parameters[static_cast<std::size_t>(parameter)].type == wanted) return true;
+    WarnIndex(parameter, wanted);
+    return false;
+}
+
+void Animator::WarnIndex(int parameter, AnimatorParameterType wanted) const {
+    const bool known = parameter >= 0 && parameter < static_cast<int>(values_.size());
+    const std::string name =
+        known ? controller_->parameters[static_cast<std::size_t>(parameter)].name : "#" + std::to_string(parameter);
+    CheckType(controller_.get(), known ? parameter : -1, name, wanted);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -110,13 +142,13 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetTrigger(std::string_view name) {
     int i = FindParameter(name);
     if (CheckType(controller_.get(), i, name, AnimatorParameterType::Trigger))
-        values_[static_cast<std::size_t>(i)] = true;
+        Write(static_cast<std::size_t>(i), true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     int i = FindParameter(name);
     if (CheckType(controller_.get(), i, name, AnimatorParameterType::Trigger))
-        values_[static_cast<std::size_t>(i)] = false;
+        Write(static_cast<std::size_t>(i), false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -170,6 +202,17 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
+std::string_view Animator::CurrentStateName(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].state < 0) return {};
+    const LayerState& ls = layers_[static_cast<std::size_t>(layer)];
+    return controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(ls.state)].name;
+}
+
+float Animator::CurrentNormalizedTime(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].state < 0) return 0;
+    return NormalizedTime(layer);
+}
+
 bool Animator::IsInState(int layer, std::string_view stateName) const {
     if (layer < 0 || layer >= layerCount()) return false;
     const int state = layers_[static_cast<std::size_t>(layer)].state;
@@ -214,7 +257,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, int layer, std::size_
 void Animator::ConsumeTriggers(int layer, std::size_t index) {
     const auto& conditions = lookup_->transitions[static_cast<std::size_t>(layer)][index].conditions;
     for (const Lookup::Condition& c : conditions) {
-        if (c.trigger) values_[static_cast<std::size_t>(c.parameter)] = false;
+        if (c.trigger) Write(static_cast<std::size_t>(c.parameter), false);
     }
 }
 
@@ -224,6 +267,7 @@ void Animator::TakeTransitions(int layer) {
     const AnimatorLayer& def = controller_->layers[l];
     const auto& compiled = lookup_->transitions[l];
     LayerState& ls = layers_[l];
+    if (ls.state == ls.quietState && ls.quietVersion == valuesVersion_) return;
     const int current = lookup_->stateName[l][static_cast<std::size_t>(ls.state)];
     float normalized = NormalizedTime(layer);
     auto take = [&](int index) {
@@ -242,6 +286,11 @@ void Animator::TakeTransitions(int layer) {
     if (current < 0 || static_cast<std::size_t>(current) >= fromState.size()) return;
     for (int i : fromState[static_cast<std::size_t>(current)]) {
         if (take(i)) return;
+    }
+    // Nothing due and no exit times: only a parameter change or another state can make one due.
+    if (!lookup_->timed[l][static_cast<std::size_t>(current)]) {
+        ls.quietState = ls.state;
+        ls.quietVersion = valuesVersion_;
     }
 }
 

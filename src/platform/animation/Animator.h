@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,13 @@ public:
     bool GetBool(std::string_view name) const;
     // A trigger stays set until a transition uses it or ResetTrigger.
     void SetTrigger(std::string_view name);
+    // For callers that set the same parameters every frame: a parameter's index (-1 for none),
+    // good while controllerStamp() stays the same, and the setters above by index. An index out
+    // of range or of the other type logs a warning and changes nothing.
+    int ParameterIndex(std::string_view name) const { return FindParameter(name); }
+    std::uint64_t controllerStamp() const { return controllerStamp_; }
+    void SetBool(int parameter, bool value);
+    void SetTrigger(int parameter);
     void ResetTrigger(std::string_view name);
     bool IsTriggerSet(std::string_view name) const;
 
@@ -52,6 +60,9 @@ public:
     // warning and changes nothing.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // Its name and normalizedTime alone, without copying the name: "" and 0 where it has none.
+    std::string_view CurrentStateName(int layer) const;
+    float CurrentNormalizedTime(int layer) const;
     // GetCurrentAnimatorStateInfo(layer).IsName(stateName), without making the info.
     bool IsInState(int layer, std::string_view stateName) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
@@ -69,9 +80,17 @@ private:
     struct LayerState {
         int state = -1;  // index in the layer's states
         float time = 0;  // seconds into the state's clip, speeds applied
+        // The state and parameters a look for a due transition last found none in, where only
+        // they decide; the same again needs no look.
+        int quietState = -1;
+        std::uint64_t quietVersion = 0;
     };
 
     int FindParameter(std::string_view name) const;
+    // Whether `parameter` is an index of that type; warns as the named calls do when it is not.
+    bool IndexHolds(int parameter, AnimatorParameterType wanted) const;
+    // Out of the way of the setters' usual path.
+    [[gnu::cold]] void WarnIndex(int parameter, AnimatorParameterType wanted) const;
     int FindState(int layer, std::string_view name) const;
     bool ConditionsHold(const AnimatorTransition& transition, int layer, std::size_t index,
                         float normalizedTime) const;
@@ -98,12 +117,24 @@ private:
         // any state, and those from each state (by its name's index).
         std::vector<std::vector<int>> fromAny;
         std::vector<std::vector<std::vector<int>>> fromState;
+        // Per layer, per state (by its name's index): whether a transition it may take has an
+        // exit time, so that time alone can make one due.
+        std::vector<std::vector<char>> timed;
     };
     void BuildLookup();
 
     std::shared_ptr<const AnimatorController> controller_;
+    std::uint64_t controllerStamp_ = 0;  // renewed by SetController; a copy plays the same controller
     std::shared_ptr<const Lookup> lookup_;
+    // Every change of a parameter's value goes through here, so a change is never missed.
+    void Write(std::size_t parameter, bool value) {
+        if (values_[parameter] == value) return;
+        values_[parameter] = value;
+        ++valuesVersion_;
+    }
+
     std::vector<bool> values_;  // per parameter: bool value or trigger set
+    std::uint64_t valuesVersion_ = 0;  // counts the changes of values_
     std::vector<LayerState> layers_;
 };
 

@@ -98,7 +98,8 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
-    Vector3 unit = axis.normalized();
+    // A unit axis (the usual world axes) normalises to itself: the same bits without the division.
+    const Vector3 unit = axis.sqrMagnitude() == 1.0f ? axis : axis.normalized();
     if (unit == Vector3::zero()) return identity();
     double half = static_cast<double>(degrees) * (3.14159265358979323846 / 360.0);
     float s = static_cast<float>(std::sin(half));
@@ -142,7 +143,11 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         dot = -dot;
     }
     double wa, wb;
-    if (dot > 0.9995) {
+    if (t == 1.0f && !std::isnan(dot)) {
+        // The weights both branches below come to at the end of the turn, without the sines.
+        wa = 0.0;
+        wb = 1.0;
+    } else if (dot > 0.9995) {
         wa = 1.0 - t;
         wb = t;
     } else {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/animation/Animator.h"
@@ -92,6 +93,45 @@ TEST_F(AnimatorTest, UnknownNamesAreReportedAndChangeNothing) {
     AnimatorStateInfo missing = animator->GetCurrentAnimatorStateInfo(3);
     EXPECT_FALSE(missing.IsName(""));
     EXPECT_EQ(missing.length, 0);
+}
+
+// Frames in which nothing is due are not looked at again until something changes: each change
+// still takes effect in the next frame.
+TEST_F(AnimatorTest, IndexedSettersAndChangesAfterQuietFramesAct) {
+    const int run = animator->ParameterIndex("Run");
+    const int attack = animator->ParameterIndex("Attack");
+    ASSERT_GE(run, 0);
+    ASSERT_GE(attack, 0);
+    EXPECT_EQ(animator->ParameterIndex("Fly"), -1);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"bool by index", [&] { animator->SetBool(run, true); }, "Run"},
+        {"trigger by index", [&] { animator->SetTrigger(attack); }, "Attack"},
+        {"bool by name", [&] { animator->SetBool("Run", true); }, "Run"},
+        {"played elsewhere", [&] { animator->Play("Run"); animator->SetBool("Run", false); }, "Idle"},
+    };
+    for (const Case& c : cases) {
+        animator->SetController(SoldierController());
+        Frames(3);
+        ASSERT_EQ(Current(), "Idle") << c.name;
+        c.change();
+        Frames(1);
+        EXPECT_EQ(Current(), c.then) << c.name;
+    }
+
+    animator->SetController(SoldierController());
+    animator->SetBool(attack, true);  // a trigger, not a bool
+    animator->SetTrigger(run);
+    animator->SetBool(99, true);
+    Frames(1);
+    EXPECT_EQ(Current(), "Idle");
+    EXPECT_TRUE(LoggedContaining("is not a bool"));
+    EXPECT_TRUE(LoggedContaining("is not a trigger"));
+    EXPECT_TRUE(LoggedContaining("#99"));
 }
 
 TEST_F(AnimatorTest, InactiveAnimatorHoldsStillAndPoseHookSeesEachAdvance) {
