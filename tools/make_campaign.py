@@ -35,11 +35,9 @@ def player_strength(n):
 # Enemy strength per unit of the player's at anchor levels, straight lines between them and the last
 # one held beyond (the two measures differ: the enemy's counts ranged and splash worth, and the
 # player has its reinforcements). Measured: each anchor is where the sensible player wins about
-# 70 % of its battles, found by fighting its armies against campaigns of several strengths. The
-# first ten levels are kept gentler, for the player who follows the tutorials: on levels 1-4 only the
-# nine starter cells take cards, and such a player owns far less than the simulated ones there.
-# Level 1 stays the first-play army's sure win.
-ENEMY_PER_PLAYER = [(2, 0.2), (4, 0.4), (5, 0.5), (10, 0.6), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
+# 70 % of its battles (85 % on levels 2-10), found by fighting its armies against campaigns of
+# several strengths. Level 1 stays the first-play army's sure win.
+ENEMY_PER_PLAYER = [(2, 1.1), (5, 1.3), (10, 1.2), (20, 1.25), (40, 1.3), (60, 1.3), (100, 1.25)]
 LEVEL_ONE_STRENGTH = 0.9
 ENEMY_SCALE = 1.0  # all of it at once, for trials: --set ENEMY_SCALE=1.2
 
