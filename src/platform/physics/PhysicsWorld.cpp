@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -251,6 +255,127 @@ void FindContacts(std::vector<Contact>& out, const Collider& c, const WorldShape
     }
 }
 
+#if defined(__SSE2__)
+// The solve is most of a step with coins on the field. Each lane does the scalar code's
+// operations in its order, so the results are the same bits; lane 3 is unused.
+namespace lanes {
+
+inline __m128 Load(Vector3 v) {
+    return _mm_setr_ps(v.x, v.y, v.z, 0.f);
+}
+inline Vector3 Store(__m128 v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return {f[0], f[1], f[2]};
+}
+inline __m128 Cross(__m128 a, __m128 b) {
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+}
+// (x + y) + z, as the scalar sum runs.
+inline float Dot(__m128 a, __m128 b) {
+    const __m128 m = _mm_mul_ps(a, b);
+    const __m128 xy = _mm_add_ss(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+inline __m128 Times(__m128 v, float s) {
+    return _mm_mul_ps(v, _mm_set1_ps(s));
+}
+
+struct Body {
+    __m128 velocity;
+    __m128 angularVelocity;
+    float inverseMass;
+    __m128 columns[3];  // of the world inverse inertia: lane i of column k is row i's entry k
+
+    explicit Body(const BodyState& b)
+        : velocity(Load(b.velocity)), angularVelocity(Load(b.angularVelocity)), inverseMass(b.inverseMass) {
+        const Vector3* rows = b.inverseInertiaRows;
+        for (int k = 0; k < 3; ++k) columns[k] = _mm_setr_ps(rows[0][k], rows[1][k], rows[2][k], 0.f);
+    }
+    // Row i: (row.x * v.x + row.y * v.y) + row.z * v.z.
+    __m128 InverseInertiaTimes(__m128 v) const {
+        const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(columns[0], x), _mm_mul_ps(columns[1], y)),
+                          _mm_mul_ps(columns[2], z));
+    }
+    __m128 PointVelocity(__m128 r) const { return _mm_add_ps(velocity, Cross(angularVelocity, r)); }
+    void ApplyImpulse(__m128 impulse, __m128 r) {
+        velocity = _mm_add_ps(velocity, Times(impulse, inverseMass));
+        angularVelocity = _mm_add_ps(angularVelocity, InverseInertiaTimes(Cross(r, impulse)));
+    }
+    float InverseMassAlong(__m128 direction, __m128 r) const {
+        return inverseMass + Dot(direction, Cross(InverseInertiaTimes(Cross(r, direction)), r));
+    }
+};
+
+struct SolverContact {
+    __m128 r;
+    __m128 normal;
+    __m128 frictionImpulse;
+    float normalMass;
+    float target;
+    float normalImpulse;
+    float friction;
+};
+
+void SolveNormal(Body& b, SolverContact& c) {
+    if (c.normalMass <= 0) return;
+    float vn = Dot(b.PointVelocity(c.r), c.normal);
+    float total = std::max(c.normalImpulse + (c.target - vn) / c.normalMass, 0.f);
+    float delta = total - c.normalImpulse;
+    c.normalImpulse = total;
+    b.ApplyImpulse(Times(c.normal, delta), c.r);
+}
+
+void SolveFriction(Body& b, SolverContact& c) {
+    __m128 v = b.PointVelocity(c.r);
+    __m128 tangential = _mm_sub_ps(v, Times(c.normal, Dot(v, c.normal)));
+    float speed = std::sqrt(Dot(tangential, tangential));
+    if (speed < 1e-7f) return;
+    __m128 t = _mm_div_ps(tangential, _mm_set1_ps(speed));
+    float k = b.InverseMassAlong(t, c.r);
+    if (k <= 0) return;
+    // Vector3::ClampMagnitude, step for step.
+    __m128 total = _mm_sub_ps(c.frictionImpulse, Times(t, speed / k));
+    const float maxLength = c.friction * c.normalImpulse;
+    const float sqrLength = Dot(total, total);
+    if (sqrLength > maxLength * maxLength) {
+        const float length = std::sqrt(sqrLength);
+        const __m128 unit =
+            length > Vector3::kNormalizeMin ? _mm_div_ps(total, _mm_set1_ps(length)) : _mm_setzero_ps();
+        total = Times(unit, maxLength);
+    }
+    __m128 delta = _mm_sub_ps(total, c.frictionImpulse);
+    c.frictionImpulse = total;
+    b.ApplyImpulse(delta, c.r);
+}
+
+}  // namespace lanes
+
+void SolveContacts(BodyState& state, const std::vector<Contact>& contacts, int iterations,
+                   std::vector<lanes::SolverContact>& solved) {
+    solved.clear();
+    for (const Contact& c : contacts) {
+        solved.push_back({lanes::Load(c.r), lanes::Load(c.normal), lanes::Load(c.frictionImpulse), c.normalMass,
+                          c.target, c.normalImpulse, c.friction});
+    }
+    lanes::Body b(state);
+    for (int i = 0; i < iterations; ++i) {
+        for (lanes::SolverContact& c : solved) {
+            lanes::SolveNormal(b, c);
+            lanes::SolveFriction(b, c);
+        }
+    }
+    state.velocity = lanes::Store(b.velocity);
+    state.angularVelocity = lanes::Store(b.angularVelocity);
+}
+#else
 void SolveNormal(BodyState& b, Contact& c) {
     if (c.normalMass <= 0) return;
     float vn = Dot(b.PointVelocity(c.r), c.normal);
@@ -275,6 +400,19 @@ void SolveFriction(BodyState& b, Contact& c) {
     b.ApplyImpulse(delta, c.r);
 }
 
+struct SolverContactUnused {};
+
+void SolveContacts(BodyState& b, std::vector<Contact>& contacts, int iterations,
+                   std::vector<SolverContactUnused>&) {
+    for (int i = 0; i < iterations; ++i) {
+        for (Contact& c : contacts) {
+            SolveNormal(b, c);
+            SolveFriction(b, c);
+        }
+    }
+}
+#endif
+
 Quaternion Integrate(Quaternion q, Vector3 w, float dt) {
     Quaternion spin(w.x * dt * 0.5f, w.y * dt * 0.5f, w.z * dt * 0.5f, 0);
     Quaternion d = spin * q;
@@ -285,10 +423,12 @@ bool IsDynamic(const Rigidbody* body) {
     return body && !body->isKinematic && body->isActiveAndEnabled();
 }
 
-void GatherStatics(std::vector<StaticShape>& statics) {
+// Every collider but triggers and those of the moving bodies (`moving`, sorted).
+void GatherStatics(std::vector<StaticShape>& statics, const std::vector<const Collider*>& moving) {
     statics.clear();
     for (Collider* c : PhysicsRegistry::colliders()) {
-        if (c->isTrigger || IsDynamic(c->attachedRigidbody())) continue;
+        if (c->isTrigger) continue;
+        if (!moving.empty() && std::binary_search(moving.begin(), moving.end(), c)) continue;
         WorldShape shape = c->worldShape();
         statics.push_back({shape, shape.BoundingRadius(), c->gameObject().layer, c->bounciness, c->friction});
     }
@@ -302,7 +442,15 @@ struct PhysicsWorld::Scratch {
     StaticGrid grid;
     std::vector<int> near;
     std::vector<Contact> contacts;
-    std::vector<Collider*> colliders;  // of the body being stepped
+#if defined(__SSE2__)
+    std::vector<lanes::SolverContact> solved;
+#else
+    std::vector<SolverContactUnused> solved;
+#endif
+    std::vector<Collider*> colliders;  // under the body being looked at
+    std::vector<Collider*> own;        // the colliders each body steps with, body after body
+    std::vector<std::size_t> ownStart;  // where each body's run in `own` starts, and one past the last
+    std::vector<const Collider*> moving;  // the colliders of dynamic bodies, which are no statics
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), scratch_(std::make_unique<Scratch>()) {
@@ -336,6 +484,26 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (ignoredLayers_[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
+void PhysicsWorld::GatherOwnColliders() {
+    std::vector<Collider*>& own = scratch_->own;
+    std::vector<const Collider*>& moving = scratch_->moving;
+    own.clear();
+    scratch_->ownStart.clear();
+    moving.clear();
+    for (Rigidbody* body : scratch_->dynamic) {
+        scratch_->ownStart.push_back(own.size());
+        PhysicsRegistry::CollidersUnder(body->gameObject(), scratch_->colliders);
+        const bool dynamicBody = IsDynamic(body);
+        for (Collider* c : scratch_->colliders) {
+            if (!c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
+            if (dynamicBody) moving.push_back(c);
+            if (!c->isTrigger) own.push_back(c);
+        }
+    }
+    scratch_->ownStart.push_back(own.size());
+    std::sort(moving.begin(), moving.end());
+}
+
 void PhysicsWorld::Simulate(float dt) {
     if (!(dt > 0)) return;
     // The lists live on between steps, so a step allocates nothing once they have grown.
@@ -347,12 +515,21 @@ void PhysicsWorld::Simulate(float dt) {
         if (!b->isKinematic) dynamic.push_back(b);
     }
     if (dynamic.empty()) return;
-    GatherStatics(statics);
+    GatherOwnColliders();
+    // Shots in flight have no collider: with no body to touch them, the statics are not needed.
+    const bool touching = !scratch_->own.empty();
+    if (touching) {
+        GatherStatics(statics, scratch_->moving);
+    } else {
+        statics.clear();
+    }
     // With a few bodies among many statics, a body looks only at the statics near it.
-    const bool gridded = dynamic.size() >= 3 && statics.size() >= 64;
+    const bool gridded = touching && dynamic.size() >= 3 && statics.size() >= 64;
     if (gridded) scratch_->grid.Build(statics);
 
-    for (Rigidbody* body : dynamic) {
+    for (std::size_t i = 0; i < dynamic.size(); ++i) {
+        Rigidbody* body = dynamic[i];
+        const std::size_t first = scratch_->ownStart[i], last = scratch_->ownStart[i + 1];
         Transform& t = body->transform();
         BodyState b;
         b.position = t.position();
@@ -360,7 +537,10 @@ void PhysicsWorld::Simulate(float dt) {
         b.velocity = body->velocity;
         b.angularVelocity = body->angularVelocity;
         b.inverseMass = body->inverseMass();
-        b.SetInverseInertia(SafeInverse(body->inertiaTensor()));
+        // The first collider's shape gives the inertia; the body does not move before its contacts.
+        WorldShape firstShape;
+        if (first < last) firstShape = scratch_->own[first]->worldShape();
+        b.SetInverseInertia(SafeInverse(body->InertiaOf(first < last ? &firstShape : nullptr)));
 
         b.velocity +=
             (body->useGravity ? gravity : Vector3::zero()) * dt + body->force_ * (b.inverseMass * dt);
@@ -371,10 +551,9 @@ void PhysicsWorld::Simulate(float dt) {
 
         contacts.clear();
         float margin = b.velocity.magnitude() * dt + kContactOffset;
-        PhysicsRegistry::CollidersUnder(body->gameObject(), scratch_->colliders);
-        for (Collider* c : scratch_->colliders) {
-            if (c->isTrigger || !c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
-            const WorldShape shape = c->worldShape();
+        for (std::size_t k = first; k < last; ++k) {
+            const Collider* c = scratch_->own[k];
+            const WorldShape shape = k == first ? firstShape : c->worldShape();
             const bool near =
                 gridded && scratch_->grid.Near(shape.center, shape.BoundingRadius() + margin, scratch_->near);
             FindContacts(contacts, *c, shape, statics, *this, margin, near ? &scratch_->near : nullptr);
@@ -391,12 +570,7 @@ void PhysicsWorld::Simulate(float dt) {
                 c.target = c.depth / dt;  // may close the gap, no more
             }
         }
-        for (int i = 0; i < solverIterations; ++i) {
-            for (Contact& c : contacts) {
-                SolveNormal(b, c);
-                SolveFriction(b, c);
-            }
-        }
+        SolveContacts(b, contacts, solverIterations, scratch_->solved);
 
         b.angularVelocity = Vector3::ClampMagnitude(b.angularVelocity, body->maxAngularVelocity);
         Vector3 push;

@@ -43,6 +43,9 @@ private:
     struct Scratch;
     static PhysicsWorld* current_;
 
+    // Each dynamic body's own contact colliders, and all colliders of dynamic bodies.
+    void GatherOwnColliders();
+
     Engine* engine_;
     int hookId_ = 0;
     std::array<std::uint32_t, 32> ignoredLayers_{};  // bit b of entry a: layers a and b ignore each other
