@@ -35,6 +35,13 @@ protected:
     Collider() = default;
     Collider(const Collider& other) = default;
 
+    // The shape last worked out, when the collider's own fields (`own`) and every level of its
+    // transform chain read bit for bit as they did then: the same inputs give the same shape.
+    // Queries ask for the shapes of resting colliders many times a frame. Not for concurrent use.
+    using OwnFields = float[6];
+    bool Recall(const OwnFields& own, WorldShape& shape) const;
+    void Remember(const OwnFields& own, const WorldShape& shape) const;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -55,6 +62,17 @@ private:
         Rigidbody* body = nullptr;
     };
     mutable FreshOnCopy<BodyLookup> bodyLookup_;
+    struct ShapeMemo {
+        static constexpr int kMaxDepth = 8;  // deeper chains are worked out every time
+        int depth = 0;                       // levels held; 0 when nothing is held
+        const Transform* chain[kMaxDepth];
+        Vector3 position[kMaxDepth];
+        Quaternion rotation[kMaxDepth];
+        Vector3 scale[kMaxDepth];
+        float own[6];
+        WorldShape shape;
+    };
+    mutable FreshOnCopy<ShapeMemo> shapeMemo_;
 };
 
 // A box of `size` around `center`, both in the object's local space.

@@ -110,14 +110,12 @@ void AddContact(std::vector<Contact>& out, const StaticShape& s, float bouncines
 // A point of the body (a box corner) against a static shape.
 void PointContact(std::vector<Contact>& out, const StaticShape& s, float bounciness, float friction,
                   Vector3 p, float margin) {
-    if (s.shape.Contains(p)) {
-        Vector3 n;
-        float depth = 0;
-        s.shape.NearestExit(p, n, depth);
+    Vector3 q, n;
+    float depth = 0;
+    if (s.shape.PointQuery(p, q, n, depth)) {
         AddContact(out, s, bounciness, friction, p, n, depth);
         return;
     }
-    Vector3 q = s.shape.ClosestPoint(p);
     float gap = (p - q).magnitude();
     if (gap < margin && gap > 1e-7f) AddContact(out, s, bounciness, friction, p, (p - q) / gap, -gap);
 }
