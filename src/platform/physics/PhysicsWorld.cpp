@@ -139,9 +139,10 @@ void SphereContact(std::vector<Contact>& out, const StaticShape& s, float bounci
     AddContact(out, s, bounciness, friction, c - n * sphere.radius, n, depth);
 }
 
-// The statics by where their centres stand on the ground (x, z), so that a body looks only at those
-// near it. A query lists, in the order of `statics`, every static the plain walk would find within
-// reach, and more; the big ones and any whose place is not a number are always listed.
+// The statics by the ground (x, z) they cover, so that a body looks only at those near it: each
+// static sits in every cell its bounding sphere reaches. A query lists, in the order of `statics`,
+// every static the plain walk would find within reach, and more; the big ones and any whose place
+// is not a number are always listed.
 class StaticGrid {
 public:
     void Build(const std::vector<StaticShape>& statics);
@@ -152,16 +153,28 @@ public:
 private:
     static constexpr float kBig = 4;  // statics wider than this are always listed
     static constexpr int kMaxCellsASide = 128;
+    // A little over a distance, for the rounding of the distances the walk compares.
+    static float Padded(float distance) { return distance * 1.0001f + 1e-3f; }
     int CellX(float x) const {
         return std::clamp(static_cast<int>(std::floor((x - minX_) / cell_)), 0, columns_ - 1);
     }
     int CellZ(float z) const {
         return std::clamp(static_cast<int>(std::floor((z - minZ_) / cell_)), 0, rows_ - 1);
     }
+    // Calls visit(cell) for the cells within `r` of `center` on the ground.
+    template <class Visit>
+    void ForCells(Vector3 center, float r, Visit visit) const {
+        const int x0 = CellX(center.x - r), x1 = CellX(center.x + r);
+        const int z0 = CellZ(center.z - r), z1 = CellZ(center.z + r);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) visit(static_cast<std::size_t>(z * columns_ + x));
+        }
+    }
 
-    float cell_ = 2, minX_ = 0, minZ_ = 0, maxBound_ = 0;
+    float cell_ = 2, minX_ = 0, minZ_ = 0;
     int columns_ = 0, rows_ = 0;
     std::vector<int> start_, items_, always_, fill_;
+    std::vector<unsigned char> gridded_;  // per static: 1 when it sits in cells
 };
 
 bool Finite(Vector3 v) {
@@ -171,7 +184,7 @@ bool Finite(Vector3 v) {
 void StaticGrid::Build(const std::vector<StaticShape>& statics) {
     always_.clear();
     items_.clear();
-    maxBound_ = 0;
+    gridded_.assign(statics.size(), 0);
     bool any = false;
     float maxX = 0, maxZ = 0;
     for (std::size_t i = 0; i < statics.size(); ++i) {
@@ -180,6 +193,7 @@ void StaticGrid::Build(const std::vector<StaticShape>& statics) {
             always_.push_back(static_cast<int>(i));
             continue;
         }
+        gridded_[i] = 1;
         const Vector3 c = s.shape.center;
         if (!any) {
             minX_ = maxX = c.x;
@@ -190,45 +204,37 @@ void StaticGrid::Build(const std::vector<StaticShape>& statics) {
         maxX = std::max(maxX, c.x);
         minZ_ = std::min(minZ_, c.z);
         maxZ = std::max(maxZ, c.z);
-        maxBound_ = std::max(maxBound_, s.bound);
     }
     const float fit = static_cast<float>(kMaxCellsASide - 1);
-    cell_ = std::max({2.0f, (maxX - minX_) / fit, (maxZ - minZ_) / fit});
+    cell_ = std::max({1.0f, (maxX - minX_) / fit, (maxZ - minZ_) / fit});
     columns_ = any ? std::min(kMaxCellsASide, static_cast<int>((maxX - minX_) / cell_) + 1) : 1;
     rows_ = any ? std::min(kMaxCellsASide, static_cast<int>((maxZ - minZ_) / cell_) + 1) : 1;
     const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    // Cells past the edges clamp to the edge ones, for the statics and the queries alike.
     start_.assign(cells + 1, 0);
-    auto cellOf = [&](const StaticShape& s) {
-        return static_cast<std::size_t>(CellZ(s.shape.center.z) * columns_ + CellX(s.shape.center.x));
-    };
-    auto gridded = [&](std::size_t i) {
-        return !(always_.size() > 0 && std::binary_search(always_.begin(), always_.end(), static_cast<int>(i)));
-    };
     for (std::size_t i = 0; i < statics.size(); ++i) {
-        if (gridded(i)) ++start_[cellOf(statics[i]) + 1];
+        if (gridded_[i]) ForCells(statics[i].shape.center, Padded(statics[i].bound), [&](std::size_t c) { ++start_[c + 1]; });
     }
     for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     items_.resize(static_cast<std::size_t>(start_[cells]));
     fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < statics.size(); ++i) {
-        if (gridded(i)) items_[static_cast<std::size_t>(fill_[cellOf(statics[i])]++)] = static_cast<int>(i);
+        if (!gridded_[i]) continue;
+        ForCells(statics[i].shape.center, Padded(statics[i].bound),
+                 [&](std::size_t c) { items_[static_cast<std::size_t>(fill_[c]++)] = static_cast<int>(i); });
     }
 }
 
 bool StaticGrid::Near(Vector3 center, float reach, std::vector<int>& out) const {
-    // A little over the bound, for the rounding of the distances the walk compares.
-    const float r = (reach + maxBound_) * 1.0001f + 1e-3f;
+    const float r = Padded(reach);
     if (!Finite(center) || !std::isfinite(r)) return false;
     out.assign(always_.begin(), always_.end());
-    const int x0 = CellX(center.x - r), x1 = CellX(center.x + r);
-    const int z0 = CellZ(center.z - r), z1 = CellZ(center.z + r);
-    for (int z = z0; z <= z1; ++z) {
-        for (int x = x0; x <= x1; ++x) {
-            const auto cell = static_cast<std::size_t>(z * columns_ + x);
-            out.insert(out.end(), items_.begin() + start_[cell], items_.begin() + start_[cell + 1]);
-        }
-    }
+    ForCells(center, r, [&](std::size_t cell) {
+        out.insert(out.end(), items_.begin() + start_[cell], items_.begin() + start_[cell + 1]);
+    });
+    // A static spread over several cells comes once.
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
 }
 
