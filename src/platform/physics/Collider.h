@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/engine/FreshOnCopy.h"
+#include "platform/physics/ShapeMemo.h"
 #include "platform/physics/WorldShape.h"
 
 namespace sf {
@@ -35,13 +36,6 @@ protected:
     Collider() = default;
     Collider(const Collider& other) = default;
 
-    // The shape last worked out, when the collider's own fields (`own`) and every level of its
-    // transform chain read bit for bit as they did then: the same inputs give the same shape.
-    // Queries ask for the shapes of resting colliders many times a frame. Not for concurrent use.
-    using OwnFields = float[6];
-    bool Recall(const OwnFields& own, WorldShape& shape) const;
-    void Remember(const OwnFields& own, const WorldShape& shape) const;
-
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -49,6 +43,9 @@ protected:
 private:
     friend class PhysicsRegistry;
     friend struct ColliderFiling;
+    // The physics step that found it on a moving body (0: none yet); steps are numbered for the
+    // whole run, so an old mark never matches.
+    std::uint64_t movingStep_ = 0;
     // Where the registry filed it; a copy starts unregistered, whatever its original was.
     struct Filing {
         int registryIndex = -1;  // slot among the registered colliders, -1 when not registered
@@ -62,17 +59,6 @@ private:
         Rigidbody* body = nullptr;
     };
     mutable FreshOnCopy<BodyLookup> bodyLookup_;
-    struct ShapeMemo {
-        static constexpr int kMaxDepth = 8;  // deeper chains are worked out every time
-        int depth = 0;                       // levels held; 0 when nothing is held
-        const Transform* chain[kMaxDepth];
-        Vector3 position[kMaxDepth];
-        Quaternion rotation[kMaxDepth];
-        Vector3 scale[kMaxDepth];
-        float own[6];
-        WorldShape shape;
-    };
-    mutable FreshOnCopy<ShapeMemo> shapeMemo_;
 };
 
 // A box of `size` around `center`, both in the object's local space.
@@ -82,6 +68,11 @@ public:
     Vector3 size{1, 1, 1};
 
     WorldShape worldShape() const override;
+
+private:
+    // Boxes are the ground, cells and obstacles, which rest; the spheres of soldiers move every
+    // frame, so only boxes keep their shape.
+    mutable FreshOnCopy<ShapeMemo> memo_;
 };
 
 // A sphere of `radius` around `center` (local); the radius scales with the largest axis of the

@@ -155,12 +155,14 @@ private:
     static constexpr int kMaxCellsASide = 128;
     // A little over a distance, for the rounding of the distances the walk compares.
     static float Padded(float distance) { return distance * 1.0001f + 1e-3f; }
-    int CellX(float x) const {
-        return std::clamp(static_cast<int>(std::floor((x - minX_) / cell_)), 0, columns_ - 1);
+    // Clamped before the conversion, so that no place (a huge reach, not a number) overflows it.
+    static int CellOf(float offset, float cell, int cells) {
+        const float c = offset / cell;
+        if (!(c > 0)) return 0;
+        return c >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(c);
     }
-    int CellZ(float z) const {
-        return std::clamp(static_cast<int>(std::floor((z - minZ_) / cell_)), 0, rows_ - 1);
-    }
+    int CellX(float x) const { return CellOf(x - minX_, cell_, columns_); }
+    int CellZ(float z) const { return CellOf(z - minZ_, cell_, rows_); }
     // Calls visit(cell) for the cells within `r` of `center` on the ground.
     template <class Visit>
     void ForCells(Vector3 center, float r, Visit visit) const {
@@ -362,22 +364,50 @@ void SolveFriction(Body& b, SolverContact& c) {
 
 }  // namespace lanes
 
-void SolveContacts(BodyState& state, const std::vector<Contact>& contacts, int iterations,
-                   std::vector<lanes::SolverContact>& solved) {
+// A body's contacts: [first, last) of the step's list.
+struct ContactRun {
+    BodyState* body;
+    std::size_t first, last;
+};
+
+// Solves up to kGroup bodies side by side. Each body's solve runs through its own contacts in their
+// order, as alone; the bodies never touch each other, so interleaving them only lets the processor
+// overlap their chains of dependent operations, which alone leave it mostly waiting.
+constexpr std::size_t kGroup = 4;
+void SolveGroup(const ContactRun* runs, std::size_t count, const std::vector<Contact>& contacts, int iterations,
+                std::vector<lanes::SolverContact>& solved) {
     solved.clear();
-    for (const Contact& c : contacts) {
-        solved.push_back({lanes::Load(c.r), lanes::Load(c.normal), lanes::Load(c.frictionImpulse), c.normalMass,
-                          c.target, c.normalImpulse, c.friction});
+    std::size_t longest = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        for (std::size_t k = runs[j].first; k < runs[j].last; ++k) {
+            const Contact& c = contacts[k];
+            solved.push_back({lanes::Load(c.r), lanes::Load(c.normal), lanes::Load(c.frictionImpulse), c.normalMass,
+                              c.target, c.normalImpulse, c.friction});
+        }
+        longest = std::max(longest, runs[j].last - runs[j].first);
     }
-    lanes::Body b(state);
+    lanes::Body bodies[kGroup] = {lanes::Body(*runs[0].body), lanes::Body(*runs[count > 1 ? 1 : 0].body),
+                                  lanes::Body(*runs[count > 2 ? 2 : 0].body), lanes::Body(*runs[count > 3 ? 3 : 0].body)};
+    lanes::SolverContact* own[kGroup];
+    std::size_t sizes[kGroup];
+    for (std::size_t j = 0, at = 0; j < count; ++j) {
+        own[j] = solved.data() + at;
+        sizes[j] = runs[j].last - runs[j].first;
+        at += sizes[j];
+    }
     for (int i = 0; i < iterations; ++i) {
-        for (lanes::SolverContact& c : solved) {
-            lanes::SolveNormal(b, c);
-            lanes::SolveFriction(b, c);
+        for (std::size_t k = 0; k < longest; ++k) {
+            for (std::size_t j = 0; j < count; ++j) {
+                if (k >= sizes[j]) continue;
+                lanes::SolveNormal(bodies[j], own[j][k]);
+                lanes::SolveFriction(bodies[j], own[j][k]);
+            }
         }
     }
-    state.velocity = lanes::Store(b.velocity);
-    state.angularVelocity = lanes::Store(b.angularVelocity);
+    for (std::size_t j = 0; j < count; ++j) {
+        runs[j].body->velocity = lanes::Store(bodies[j].velocity);
+        runs[j].body->angularVelocity = lanes::Store(bodies[j].angularVelocity);
+    }
 }
 #else
 void SolveNormal(BodyState& b, Contact& c) {
@@ -406,12 +436,20 @@ void SolveFriction(BodyState& b, Contact& c) {
 
 struct SolverContactUnused {};
 
-void SolveContacts(BodyState& b, std::vector<Contact>& contacts, int iterations,
-                   std::vector<SolverContactUnused>&) {
-    for (int i = 0; i < iterations; ++i) {
-        for (Contact& c : contacts) {
-            SolveNormal(b, c);
-            SolveFriction(b, c);
+struct ContactRun {
+    BodyState* body;
+    std::size_t first, last;
+};
+
+constexpr std::size_t kGroup = 4;
+void SolveGroup(const ContactRun* runs, std::size_t count, std::vector<Contact>& contacts, int iterations,
+                std::vector<SolverContactUnused>&) {
+    for (std::size_t j = 0; j < count; ++j) {
+        for (int i = 0; i < iterations; ++i) {
+            for (std::size_t k = runs[j].first; k < runs[j].last; ++k) {
+                SolveNormal(*runs[j].body, contacts[k]);
+                SolveFriction(*runs[j].body, contacts[k]);
+            }
         }
     }
 }
@@ -427,12 +465,14 @@ bool IsDynamic(const Rigidbody* body) {
     return body && !body->isKinematic && body->isActiveAndEnabled();
 }
 
-// Every collider but triggers and those of the moving bodies (`moving`, sorted).
-void GatherStatics(std::vector<StaticShape>& statics, const std::vector<const Collider*>& moving) {
+// Numbers the steps of every world in the run, for the marks on the colliders of moving bodies.
+std::uint64_t lastStep = 0;
+
+// Every collider but triggers and those of the moving bodies (marked with this step).
+void GatherStatics(std::vector<StaticShape>& statics, std::uint64_t step) {
     statics.clear();
     for (Collider* c : PhysicsRegistry::colliders()) {
-        if (c->isTrigger) continue;
-        if (!moving.empty() && std::binary_search(moving.begin(), moving.end(), c)) continue;
+        if (c->isTrigger || PhysicsRegistry::MarkedMoving(*c, step)) continue;
         WorldShape shape = c->worldShape();
         statics.push_back({shape, shape.BoundingRadius(), c->gameObject().layer, c->bounciness, c->friction});
     }
@@ -451,10 +491,13 @@ struct PhysicsWorld::Scratch {
 #else
     std::vector<SolverContactUnused> solved;
 #endif
+    std::vector<BodyState> states;            // of each dynamic body, during the step
+    std::vector<std::size_t> contactStart;    // where each body's contacts start, and one past the last
+    std::vector<const Transform*> movingPlaces;  // the dynamic bodies' transforms, sorted
+    std::vector<ContactRun> runs;
     std::vector<Collider*> colliders;  // under the body being looked at
     std::vector<Collider*> own;        // the colliders each body steps with, body after body
     std::vector<std::size_t> ownStart;  // where each body's run in `own` starts, and one past the last
-    std::vector<const Collider*> moving;  // the colliders of dynamic bodies, which are no statics
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), scratch_(std::make_unique<Scratch>()) {
@@ -488,24 +531,21 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (ignoredLayers_[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
-void PhysicsWorld::GatherOwnColliders() {
+void PhysicsWorld::GatherOwnColliders(std::uint64_t step) {
     std::vector<Collider*>& own = scratch_->own;
-    std::vector<const Collider*>& moving = scratch_->moving;
     own.clear();
     scratch_->ownStart.clear();
-    moving.clear();
     for (Rigidbody* body : scratch_->dynamic) {
         scratch_->ownStart.push_back(own.size());
         PhysicsRegistry::CollidersUnder(body->gameObject(), scratch_->colliders);
         const bool dynamicBody = IsDynamic(body);
         for (Collider* c : scratch_->colliders) {
             if (!c->isActiveAndEnabled() || c->attachedRigidbody() != body) continue;
-            if (dynamicBody) moving.push_back(c);
+            if (dynamicBody) PhysicsRegistry::MarkMoving(*c, step);
             if (!c->isTrigger) own.push_back(c);
         }
     }
     scratch_->ownStart.push_back(own.size());
-    std::sort(moving.begin(), moving.end());
 }
 
 void PhysicsWorld::Simulate(float dt) {
@@ -519,11 +559,12 @@ void PhysicsWorld::Simulate(float dt) {
         if (!b->isKinematic) dynamic.push_back(b);
     }
     if (dynamic.empty()) return;
-    GatherOwnColliders();
+    const std::uint64_t step = ++lastStep;
+    GatherOwnColliders(step);
     // Shots in flight have no collider: with no body to touch them, the statics are not needed.
     const bool touching = !scratch_->own.empty();
     if (touching) {
-        GatherStatics(statics, scratch_->moving);
+        GatherStatics(statics, step);
     } else {
         statics.clear();
     }
@@ -531,63 +572,122 @@ void PhysicsWorld::Simulate(float dt) {
     const bool gridded = touching && dynamic.size() >= 3 && statics.size() >= 64;
     if (gridded) scratch_->grid.Build(statics);
 
-    for (std::size_t i = 0; i < dynamic.size(); ++i) {
-        Rigidbody* body = dynamic[i];
-        const std::size_t first = scratch_->ownStart[i], last = scratch_->ownStart[i + 1];
-        Transform& t = body->transform();
-        BodyState b;
-        b.position = t.position();
-        b.rotation = t.rotation();
-        b.velocity = body->velocity;
-        b.angularVelocity = body->angularVelocity;
-        b.inverseMass = body->inverseMass();
-        // The first collider's shape gives the inertia; the body does not move before its contacts.
-        WorldShape firstShape;
-        if (first < last) firstShape = scratch_->own[first]->worldShape();
-        b.SetInverseInertia(SafeInverse(body->InertiaOf(first < last ? &firstShape : nullptr)));
-
-        b.velocity +=
-            (body->useGravity ? gravity : Vector3::zero()) * dt + body->force_ * (b.inverseMass * dt);
-        b.angularVelocity += b.InverseInertiaTimes(body->torque_) * dt;
-        b.velocity *= std::max(0.f, 1 - body->drag * dt);
-        b.angularVelocity *= std::max(0.f, 1 - body->angularDrag * dt);
-        body->force_ = body->torque_ = Vector3::zero();
-
-        contacts.clear();
-        float margin = b.velocity.magnitude() * dt + kContactOffset;
-        for (std::size_t k = first; k < last; ++k) {
-            const Collider* c = scratch_->own[k];
-            const WorldShape shape = k == first ? firstShape : c->worldShape();
-            const bool near =
-                gridded && scratch_->grid.Near(shape.center, shape.BoundingRadius() + margin, scratch_->near);
-            FindContacts(contacts, *c, shape, statics, *this, margin, near ? &scratch_->near : nullptr);
-        }
-
-        for (Contact& c : contacts) {
-            c.r = c.point - b.position;
-            c.normalMass = b.InverseMassAlong(c.normal, c.r);
-            float vn = Dot(b.PointVelocity(c.r), c.normal);
-            bool reaches = c.depth >= 0 || vn * dt < c.depth;
-            if (reaches && vn < -bounceThreshold) {
-                c.target = -c.bounciness * vn;
-            } else if (c.depth < 0) {
-                c.target = c.depth / dt;  // may close the gap, no more
-            }
-        }
-        SolveContacts(b, contacts, solverIterations, scratch_->solved);
-
-        b.angularVelocity = Vector3::ClampMagnitude(b.angularVelocity, body->maxAngularVelocity);
-        Vector3 push;
-        for (const Contact& c : contacts) {
-            float wanted = (c.depth - kSlop) * kCorrection;
-            float already = Vector3::Dot(push, c.normal);
-            if (wanted > already) push += c.normal * (wanted - already);
-        }
-        t.SetPosition(b.position + b.velocity * dt + push);
-        t.SetRotation(Integrate(b.rotation, b.angularVelocity, dt));
-        body->velocity = b.velocity;
-        body->angularVelocity = b.angularVelocity;
+    // A body inside another moves with it, so it must see the other's step first: bodies then
+    // step one after the other. Otherwise each body's contacts are found before any body moves
+    // (the statics do not move, and no body touches another) and their solves run side by side.
+    std::vector<BodyState>& states = scratch_->states;
+    std::vector<std::size_t>& contactStart = scratch_->contactStart;
+    states.resize(dynamic.size());
+    contactStart.assign(dynamic.size() + 1, 0);
+    contacts.clear();
+    if (!BodiesNested()) {
+        for (std::size_t i = 0; i < dynamic.size(); ++i) BeginBody(i, dt, gridded);
+        contactStart.back() = contacts.size();
+        SolveBodies(0, dynamic.size());
+        for (std::size_t i = 0; i < dynamic.size(); ++i) FinishBody(i, dt);
+        return;
     }
+    for (std::size_t i = 0; i < dynamic.size(); ++i) {
+        BeginBody(i, dt, gridded);
+        contactStart[i + 1] = contacts.size();
+        SolveBodies(i, i + 1);
+        FinishBody(i, dt);
+    }
+}
+
+bool PhysicsWorld::BodiesNested() {
+    std::vector<const Transform*>& places = scratch_->movingPlaces;
+    places.clear();
+    for (Rigidbody* body : scratch_->dynamic) places.push_back(&body->transform());
+    std::sort(places.begin(), places.end());
+    for (const Transform* place : places) {
+        for (const Transform* up = place->parent(); up != nullptr; up = up->parent()) {
+            if (std::binary_search(places.begin(), places.end(), up)) return true;
+        }
+    }
+    return false;
+}
+
+// Forces and drag, then the body's contacts, appended to the step's list and made ready to solve.
+void PhysicsWorld::BeginBody(std::size_t i, float dt, bool gridded) {
+    Rigidbody* body = scratch_->dynamic[i];
+    std::vector<Contact>& contacts = scratch_->contacts;
+    scratch_->contactStart[i] = contacts.size();
+    const std::size_t first = scratch_->ownStart[i], last = scratch_->ownStart[i + 1];
+    Transform& t = body->transform();
+    BodyState& b = scratch_->states[i];
+    b = BodyState();
+    b.position = t.position();
+    b.rotation = t.rotation();
+    b.velocity = body->velocity;
+    b.angularVelocity = body->angularVelocity;
+    b.inverseMass = body->inverseMass();
+    // The first collider's shape gives the inertia; the body does not move before its contacts.
+    WorldShape firstShape;
+    if (first < last) firstShape = scratch_->own[first]->worldShape();
+    b.SetInverseInertia(SafeInverse(body->InertiaOf(first < last ? &firstShape : nullptr)));
+
+    b.velocity += (body->useGravity ? gravity : Vector3::zero()) * dt + body->force_ * (b.inverseMass * dt);
+    b.angularVelocity += b.InverseInertiaTimes(body->torque_) * dt;
+    b.velocity *= std::max(0.f, 1 - body->drag * dt);
+    b.angularVelocity *= std::max(0.f, 1 - body->angularDrag * dt);
+    body->force_ = body->torque_ = Vector3::zero();
+
+    const std::size_t begin = contacts.size();
+    float margin = b.velocity.magnitude() * dt + kContactOffset;
+    for (std::size_t k = first; k < last; ++k) {
+        const Collider* c = scratch_->own[k];
+        const WorldShape shape = k == first ? firstShape : c->worldShape();
+        const bool near =
+            gridded && scratch_->grid.Near(shape.center, shape.BoundingRadius() + margin, scratch_->near);
+        FindContacts(contacts, *c, shape, scratch_->statics, *this, margin, near ? &scratch_->near : nullptr);
+    }
+
+    for (std::size_t k = begin; k < contacts.size(); ++k) {
+        Contact& c = contacts[k];
+        c.r = c.point - b.position;
+        c.normalMass = b.InverseMassAlong(c.normal, c.r);
+        float vn = Dot(b.PointVelocity(c.r), c.normal);
+        bool reaches = c.depth >= 0 || vn * dt < c.depth;
+        if (reaches && vn < -bounceThreshold) {
+            c.target = -c.bounciness * vn;
+        } else if (c.depth < 0) {
+            c.target = c.depth / dt;  // may close the gap, no more
+        }
+    }
+}
+
+// The contacts of bodies [from, to), in groups of bodies that have some.
+void PhysicsWorld::SolveBodies(std::size_t from, std::size_t to) {
+    std::vector<ContactRun>& runs = scratch_->runs;
+    runs.clear();
+    for (std::size_t i = from; i < to; ++i) {
+        const std::size_t first = scratch_->contactStart[i], last = scratch_->contactStart[i + 1];
+        if (first < last) runs.push_back({&scratch_->states[i], first, last});
+    }
+    for (std::size_t g = 0; g < runs.size(); g += kGroup) {
+        SolveGroup(runs.data() + g, std::min(kGroup, runs.size() - g), scratch_->contacts, solverIterations,
+                   scratch_->solved);
+    }
+}
+
+// Spin clamped, penetration pushed out, then the new place, turn and motion.
+void PhysicsWorld::FinishBody(std::size_t i, float dt) {
+    Rigidbody* body = scratch_->dynamic[i];
+    BodyState& b = scratch_->states[i];
+    Transform& t = body->transform();
+    b.angularVelocity = Vector3::ClampMagnitude(b.angularVelocity, body->maxAngularVelocity);
+    Vector3 push;
+    for (std::size_t k = scratch_->contactStart[i]; k < scratch_->contactStart[i + 1]; ++k) {
+        const Contact& c = scratch_->contacts[k];
+        float wanted = (c.depth - kSlop) * kCorrection;
+        float already = Vector3::Dot(push, c.normal);
+        if (wanted > already) push += c.normal * (wanted - already);
+    }
+    t.SetPosition(b.position + b.velocity * dt + push);
+    t.SetRotation(Integrate(b.rotation, b.angularVelocity, dt));
+    body->velocity = b.velocity;
+    body->angularVelocity = b.angularVelocity;
 }
 
 }  // namespace sf
