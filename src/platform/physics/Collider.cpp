@@ -51,11 +51,14 @@ void Collider::OnDestroy() {
 
 WorldShape BoxCollider::worldShape() const {
     const Transform& t = transform();
+    const ShapeMemo::OwnFields own = {center.x, center.y, center.z, size.x, size.y, size.z};
     WorldShape s;
+    if (memo_.value.Recall(t, own, s)) return s;
     s.kind = WorldShape::Kind::Box;
     s.center = t.TransformPoint(center);
     s.rotation = t.rotation();
     s.halfExtents = Abs(Vector3::Scale(size, t.lossyScale())) * 0.5f;
+    memo_.value.Remember(t, own, s);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/engine/FreshOnCopy.h"
+#include "platform/physics/ShapeMemo.h"
 #include "platform/physics/WorldShape.h"
 
 namespace sf {
@@ -42,6 +43,9 @@ protected:
 private:
     friend class PhysicsRegistry;
     friend struct ColliderFiling;
+    // The physics step that found it on a moving body (0: none yet); steps are numbered for the
+    // whole run, so an old mark never matches.
+    std::uint64_t movingStep_ = 0;
     // Where the registry filed it; a copy starts unregistered, whatever its original was.
     struct Filing {
         int registryIndex = -1;  // slot among the registered colliders, -1 when not registered
@@ -64,6 +68,11 @@ public:
     Vector3 size{1, 1, 1};
 
     WorldShape worldShape() const override;
+
+private:
+    // Boxes are the ground, cells and obstacles, which rest; the spheres of soldiers move every
+    // frame, so only boxes keep their shape.
+    mutable FreshOnCopy<ShapeMemo> memo_;
 };
 
 // A sphere of `radius` around `center` (local); the radius scales with the largest axis of the

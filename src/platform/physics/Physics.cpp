@@ -1,6 +1,8 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -20,10 +22,10 @@ bool Finite(Vector3 v) {
 // Calls visit(collider) for every registered collider on a layer of the mask.
 template <class Visit>
 void ForEachInMask(int layerMask, Visit visit) {
-    auto bits = static_cast<unsigned>(layerMask);
-    for (int layer = 0; bits != 0 && layer < LayerMask::kLayerCount; ++layer, bits >>= 1) {
-        if ((bits & 1u) == 0) continue;
-        for (Collider* c : PhysicsRegistry::OnLayer(layer)) visit(c);
+    static_assert(LayerMask::kLayerCount == 32);
+    // Set bits only, lowest layer first.
+    for (auto bits = static_cast<std::uint32_t>(layerMask); bits != 0; bits &= bits - 1) {
+        for (Collider* c : PhysicsRegistry::OnLayer(std::countr_zero(bits))) visit(c);
     }
 }
 

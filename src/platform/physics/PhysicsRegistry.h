@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/physics/Collider.h"
@@ -27,6 +28,10 @@ public:
     // Slot of the collider in colliders(): ties between hits go to the earlier one.
     static int OrderOf(const Collider& c) { return c.filing_.value.registryIndex; }
     static const std::vector<Rigidbody*>& bodies();
+
+    // The step's marks on the colliders of moving bodies, which are not statics in that step.
+    static void MarkMoving(Collider& c, std::uint64_t step) { c.movingStep_ = step; }
+    static bool MarkedMoving(const Collider& c, std::uint64_t step) { return c.movingStep_ == step; }
 
     // GetComponentsInChildren<Collider>() of `object` (active ones, in the same order) into `out`,
     // which is cleared first: the step asks it of every body and keeps the list.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,15 @@ public:
 private:
     struct Scratch;
     static PhysicsWorld* current_;
+
+    // Each dynamic body's own contact colliders; all colliders of dynamic bodies get the step's mark.
+    void GatherOwnColliders(std::uint64_t step);
+    // Whether a dynamic body sits inside another one.
+    bool BodiesNested();
+    // The three parts of body i's step (an index into the step's dynamic bodies).
+    void BeginBody(std::size_t i, float dt, bool gridded);
+    void SolveBodies(std::size_t from, std::size_t to);
+    void FinishBody(std::size_t i, float dt);
 
     Engine* engine_;
     int hookId_ = 0;

@@ -90,18 +90,24 @@ Vector3 Rigidbody::position() const {
 }
 
 Vector3 Rigidbody::inertiaTensor() const {
-    float m = std::max(mass, kMinMass);
-    // Asked by every step of a moving body: the list is kept.
     thread_local std::vector<Collider*> colliders;
     PhysicsRegistry::CollidersUnder(gameObject(), colliders);
     for (Collider* c : colliders) {
         if (c->isTrigger || !c->enabled() || c->attachedRigidbody() != this) continue;
-        WorldShape s = c->worldShape();
-        if (s.kind == WorldShape::Kind::Sphere) {
-            float i = 0.4f * m * s.radius * s.radius;
-            return {i, i, i};
-        }
-        Vector3 d = s.halfExtents * 2.f;
+        const WorldShape s = c->worldShape();
+        return InertiaOf(&s);
+    }
+    return InertiaOf(nullptr);
+}
+
+Vector3 Rigidbody::InertiaOf(const WorldShape* shape) const {
+    float m = std::max(mass, kMinMass);
+    if (shape && shape->kind == WorldShape::Kind::Sphere) {
+        float i = 0.4f * m * shape->radius * shape->radius;
+        return {i, i, i};
+    }
+    if (shape) {
+        Vector3 d = shape->halfExtents * 2.f;
         return {m / 12 * (d.y * d.y + d.z * d.z), m / 12 * (d.x * d.x + d.z * d.z),
                 m / 12 * (d.x * d.x + d.y * d.y)};
     }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentOf.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/WorldShape.h"
 
 namespace sf {
 
@@ -57,6 +58,9 @@ protected:
 private:
     friend class PhysicsRegistry;
     friend class PhysicsWorld;
+
+    // inertiaTensor for the shape of its first collider (nullptr: none); the step has that shape.
+    Vector3 InertiaOf(const WorldShape* shape) const;
 
     Vector3 force_;   // Force-mode forces gathered for the next fixed step, world axes
     Vector3 torque_;  // likewise for torques

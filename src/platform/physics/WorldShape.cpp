@@ -73,6 +73,40 @@ bool WorldShape::Raycast(Vector3 origin, Vector3 direction, float maxDistance, f
                              : RaycastSphere(*this, origin, direction, maxDistance, distance, normal);
 }
 
+namespace {
+
+// The box queries on a point already brought into the box's axes.
+Vector3 BoxClosest(const WorldShape& s, Vector3 local) {
+    for (int axis = 0; axis < 3; ++axis) {
+        local[axis] = Mathf::Clamp(local[axis], -s.halfExtents[axis], s.halfExtents[axis]);
+    }
+    return s.center + s.rotation * local;
+}
+bool BoxContains(const WorldShape& s, Vector3 local) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(local[axis]) > s.halfExtents[axis]) return false;
+    }
+    return true;
+}
+void BoxExit(const WorldShape& s, Vector3 local, Vector3& normal, float& depth) {
+    int bestAxis = 1;
+    float best = Mathf::Infinity;
+    // y first so that a point level with a face's edge prefers leaving through the top.
+    for (int axis : {1, 0, 2}) {
+        float toFace = s.halfExtents[axis] - std::fabs(local[axis]);
+        if (toFace < best) {
+            best = toFace;
+            bestAxis = axis;
+        }
+    }
+    Vector3 n;
+    n[bestAxis] = local[bestAxis] < 0 ? -1.f : 1.f;
+    normal = ToWorldDirection(s, n);
+    depth = best;
+}
+
+}  // namespace
+
 Vector3 WorldShape::ClosestPoint(Vector3 p) const {
     if (kind == Kind::Sphere) {
         Vector3 offset = p - center;
@@ -80,20 +114,12 @@ Vector3 WorldShape::ClosestPoint(Vector3 p) const {
         if (length <= radius) return p;
         return center + offset * (radius / length);
     }
-    Vector3 local = ToLocal(*this, p);
-    for (int axis = 0; axis < 3; ++axis) {
-        local[axis] = Mathf::Clamp(local[axis], -halfExtents[axis], halfExtents[axis]);
-    }
-    return center + rotation * local;
+    return BoxClosest(*this, ToLocal(*this, p));
 }
 
 bool WorldShape::Contains(Vector3 p) const {
     if (kind == Kind::Sphere) return (p - center).sqrMagnitude() <= radius * radius;
-    Vector3 local = ToLocal(*this, p);
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(local[axis]) > halfExtents[axis]) return false;
-    }
-    return true;
+    return BoxContains(*this, ToLocal(*this, p));
 }
 
 void WorldShape::NearestExit(Vector3 p, Vector3& normal, float& depth) const {
@@ -104,21 +130,25 @@ void WorldShape::NearestExit(Vector3 p, Vector3& normal, float& depth) const {
         depth = radius - length;
         return;
     }
-    Vector3 local = ToLocal(*this, p);
-    int bestAxis = 1;
-    float best = Mathf::Infinity;
-    // y first so that a point level with a face's edge prefers leaving through the top.
-    for (int axis : {1, 0, 2}) {
-        float toFace = halfExtents[axis] - std::fabs(local[axis]);
-        if (toFace < best) {
-            best = toFace;
-            bestAxis = axis;
+    BoxExit(*this, ToLocal(*this, p), normal, depth);
+}
+
+bool WorldShape::PointQuery(Vector3 p, Vector3& closest, Vector3& normal, float& depth) const {
+    if (kind == Kind::Sphere) {
+        if (Contains(p)) {
+            NearestExit(p, normal, depth);
+            return true;
         }
+        closest = ClosestPoint(p);
+        return false;
     }
-    Vector3 n;
-    n[bestAxis] = local[bestAxis] < 0 ? -1.f : 1.f;
-    normal = ToWorldDirection(*this, n);
-    depth = best;
+    const Vector3 local = ToLocal(*this, p);
+    if (BoxContains(*this, local)) {
+        BoxExit(*this, local, normal, depth);
+        return true;
+    }
+    closest = BoxClosest(*this, local);
+    return false;
 }
 
 bool WorldShape::OverlapsSphere(Vector3 sphereCenter, float sphereRadius) const {

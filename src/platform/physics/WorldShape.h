@@ -26,6 +26,9 @@ struct WorldShape {
     bool Contains(Vector3 p) const;
     // For a point inside: the outward normal of the nearest face and the distance to it.
     void NearestExit(Vector3 p, Vector3& normal, float& depth) const;
+    // Contains, then NearestExit (true) or ClosestPoint (false), with the same results; a box
+    // brings the point into its axes once for all three.
+    bool PointQuery(Vector3 p, Vector3& closest, Vector3& normal, float& depth) const;
     bool OverlapsSphere(Vector3 sphereCenter, float sphereRadius) const;
     // Radius of a sphere around `center` that holds the whole shape (cheap rejection).
     float BoundingRadius() const;

@@ -45,6 +45,9 @@ public:
     void OnPointerExit(PointerEventData& eventData) override;
 
     void RemapReferences(const CloneMap& map) override;
+    // Its frame work only tints the target graphic: a run nobody sees skips it. Whether it may be
+    // pressed is worked out when asked, so clicks are refused all the same.
+    bool Presentational() const override { return true; }
 
 protected:
     Selectable() = default;

@@ -32,6 +32,23 @@ TEST_F(PhysicsTest, TheEngineFixedStepDrivesTheWorld) {
     EXPECT_GE(fixedSteps, 49);
 }
 
+// A body inside another one steps after it and so starts from where the outer one took it: a body
+// at rest rides along with a moving parent body, beside bodies that step side by side.
+TEST_F(PhysicsTest, ABodyInsideAMovingBodyRidesAlongWithIt) {
+    Ground();
+    Rigidbody* outer = Body(scene(), {0, 5, 0});
+    outer->useGravity = false;
+    outer->velocity = {0, 1, 0};
+    GameObject* inside = scene().CreateGameObject("inside", &outer->transform());
+    inside->AddComponent<SphereCollider>()->radius = 0.2f;
+    Rigidbody* rider = inside->AddComponent<Rigidbody>();
+    rider->useGravity = false;
+    for (int i = 0; i < 3; ++i) Sphere("beside", {3 + static_cast<float>(i), 2, 0})->gameObject().AddComponent<Rigidbody>();
+    Steps(50);
+    EXPECT_NEAR(outer->position().y, 6, 1e-3f);
+    EXPECT_NEAR(rider->position().y, 6, 1e-3f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyIsLeftToCode) {
     Rigidbody* body = Body(scene(), {0, 5, 0});
     body->isKinematic = true;

@@ -169,5 +169,26 @@ TEST_F(ContactTest, ABodyAmongManyStaticsMovesAsItWouldAlone) {
     EXPECT_NE(alone.back(), alone.front());
 }
 
+// Statics are found by the ground their bounds cover, not only by where their centres stand: a coin
+// dropped on the end of a long bar, whose centre is metres away, lands on it among many statics.
+TEST_F(ContactTest, AStaticReachingFromAFarCentreIsTouchedAmongMany) {
+    auto fall = [this](int others) {
+        world.reset();
+        engine.reset();
+        engine.emplace();
+        world.emplace(*engine);
+        Ground();
+        for (int i = 0; i < 80; ++i) Box("post", {static_cast<float>(i % 10) - 5, 0.3f, 12 + static_cast<float>(i / 10)});
+        Box("bar", {3.2f, 0.2f, 0}, {7, 0.4f, 1.2f});
+        Rigidbody* coin = Coin({0.6f, 1, 0});
+        for (int i = 0; i < others; ++i) Ball({-8 + static_cast<float>(i), 2, 8});
+        Steps(120);
+        return coin->position();
+    };
+    const Vector3 alone = fall(0);
+    EXPECT_NEAR(alone.y, 0.43f, 0.02f);  // on the bar, not the ground
+    EXPECT_EQ(fall(4), alone);
+}
+
 }  // namespace
 }  // namespace sf::test
