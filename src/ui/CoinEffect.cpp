@@ -2,6 +2,7 @@
 
 #include "battle/Manager.h"
 #include "platform/engine/CloneMap.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,7 +21,10 @@ void CoinEffect::Awake() {
 void CoinEffect::OnStartCampaign(Vector3 forceAdd, Vector3 torqueAdd) {
     if (Manager* manager = Manager::instance) manager->AddCoinToContainer(&gameObject());
     transform().localScale = Vector3::one();
-    if (cacheRigidbody != nullptr) {
+    // Nothing in a battle reads a coin: a run nobody sees leaves it lying where it fell, so the
+    // physics step has no body to throw about.
+    const bool seen = !(Engine::Exists() && Engine::Current().skipPresentation());
+    if (cacheRigidbody != nullptr && seen) {
         cacheRigidbody->isKinematic = false;
         cacheRigidbody->AddForce(forceAdd, ForceMode::Impulse);
         cacheRigidbody->AddRelativeTorque(torqueAdd, ForceMode::Impulse);

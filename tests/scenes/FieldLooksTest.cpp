@@ -244,5 +244,20 @@ TEST_F(WeaponLookTest, ADroppedCoinBouncesSpinsAndLeavesAfterItsTime) {
     EXPECT_TRUE(manager->coinIngame.empty());
 }
 
+// Nobody sees a headless run's coins: they lie where they fell, for the same time.
+TEST_F(WeaponLookTest, AHeadlessCoinLiesStillAndLeavesAfterItsTime) {
+    PhysicsWorld world(engine);
+    engine.SetSkipPresentation(true);
+    GameObject* prefab = GameScene::BuildCoinTemplate(scene(), FieldLooks::Current());
+    GameObject* coin = ObjectPool::Instance().Spawn(*prefab, {1, 0, 2}, Quaternion::identity());
+    coin->GetComponent<CoinEffect>()->OnStartCampaign({0.5f, 5, -0.3f}, {12, 0, 11});
+    EXPECT_EQ(manager->coinIngame, std::vector<GameObject*>{coin});
+    Frames(60);
+    EXPECT_EQ(coin->transform().position(), Vector3(1, 0, 2));
+    Frames(static_cast<int>((CoinEffect::kLifetime - 1) * 60) + 5);
+    EXPECT_FALSE(ObjectPool::Instance().IsSpawned(*coin));
+    EXPECT_TRUE(manager->coinIngame.empty());
+}
+
 }  // namespace
 }  // namespace sf
