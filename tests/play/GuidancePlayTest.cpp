@@ -180,12 +180,15 @@ TEST_F(GuidancePlayTest, HintHandStepsAsideWhileALockedButtonSaysWhy) {
     script.push_back(Wait(0.2));
     script.push_back(DumpStep("bubble.json"));
     script.push_back(Wait(2.5));
+    // An army that is still fighting when the bubble has gone.
     const SavePreset preset = SavePreset::FirstPlay()
                                   .Set("LevelPlay", 3)
                                   .Set("ActiveTutorial", Json::array({1, 1, 1}))
-                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+                                  .Set("ActiveUnlockSoldier", Json::array({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+                                  .Set("DisposeSolider", Json::array({"0_0_4_3_0", "1_1_3_2_0"}));
     PlayRun run = testing::RunPlay(script, preset, scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Shows(run.dump, "ingamePanel")) << "the battle still on";
     const Json bubble = Dump("bubble.json");
     EXPECT_TRUE(Shows(bubble, "noticeBtnObj"));
     EXPECT_FALSE(Shows(bubble, "hand"));

@@ -115,7 +115,7 @@ TEST_F(ServicesPlayTest, AtTheGateLevelTheFightStartsAtOnce) {
     EXPECT_FALSE(Shows(Dump("battle.json"), "interstitialPanel"));
 }
 
-// Lost on level 2 with a squad of three swordsmen: a skipped advert pays nothing; one watched to the
+// Lost on level 2 with a squad of level-4 swordsmen: a skipped advert pays nothing; one watched to the
 // end replays the level with the soldiers at three times their health and attack, which wins it.
 TEST_F(ServicesPlayTest, ReplayWithPowerPaysOnlyWhenWatchedToTheEnd) {
     const Json script = Json::array({
@@ -138,7 +138,7 @@ TEST_F(ServicesPlayTest, ReplayWithPowerPaysOnlyWhenWatchedToTheEnd) {
         WaitFor("winPanel", 120),
         Wait(0.5),
     });
-    PlayRun run = testing::RunPlay(script, AtLevel(2).Set("DisposeSolider", Json::array({"0_0_2_3_0"})),
+    PlayRun run = testing::RunPlay(script, AtLevel(2).Set("DisposeSolider", Json::array({"0_0_4_3_0"})),
                                    scratch.path(), {"--seed", "4", "--ads", "fill"});
     ASSERT_EQ(run.status, 0) << run.err;
 
