@@ -15,6 +15,7 @@
 #include "battle/Manager.h"
 #include "battle/SquadController.h"
 #include "platform/engine/Engine.h"
+#include "platform/navigation/PathService.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "state/GameController.h"
@@ -131,6 +132,7 @@ BENCHMARK(BM_BattleFrame)
     ->Unit(benchmark::kMillisecond);
 
 // A whole headless run of a mid-campaign tower level: start-up, loading, the battle and the end.
+// The argument is the crowd's avoidance threads, as `sim --threads` sets them (the battle is the same).
 void BM_SimMidCampaign(benchmark::State& state) {
     double setUp = 0, battle = 0;
     for (auto _ : state) {
@@ -141,6 +143,7 @@ void BM_SimMidCampaign(benchmark::State& state) {
             state.SkipWithError("the game did not load");
             return;
         }
+        if (PathService::instance) PathService::instance->avoidanceThreads = static_cast<int>(state.range(0));
         const auto loaded = std::chrono::steady_clock::now();
         const BattleOutcome outcome = BattleSim::RunBattle(*runtime, 600);
         benchmark::DoNotOptimize(outcome.frames);
@@ -152,6 +155,6 @@ void BM_SimMidCampaign(benchmark::State& state) {
     state.counters["setup_ms"] = setUp / static_cast<double>(state.iterations());
     state.counters["battle_ms"] = battle / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SimMidCampaign)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimMidCampaign)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
