@@ -56,8 +56,8 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     cellStart_.back() = n;
 }
 
-// The points of cells first..last (indexes into cellStart_, one row's run) within range, into the
-// sorted keys.
+// The points of cells first..last (indexes into cellStart_, one row's run) nearer than rangeSq,
+// into the sorted keys.
 inline void AgentGrid::Scan(int first, int last, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
                             int& n) const {
     const int end = cellStart_[static_cast<std::size_t>(last + 1)];
@@ -79,47 +79,47 @@ inline void AgentGrid::Scan(int first, int last, Vector2 p, float rangeSq, int s
     }
 }
 
-int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out) const {
+int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, float guess) const {
     wanted = std::min(wanted, kMaxWanted);
-    if (items_.empty() || wanted <= 0) return 0;
+    if (items_.empty() || wanted <= 0 || !(range > 0)) return 0;
     std::uint64_t keys[kMaxWanted];
     const float rangeSq = range * range;
-    const int cc = Column(p.x), cr = Row(p.y);
     const float cell = 1 / frame_.inverseCell;
-    // How far p is from its own cell's edges: ring r + 1 lies at least r cells plus this away.
-    const float fx = (p.x - frame_.minX) * frame_.inverseCell - static_cast<float>(cc);
-    const float fz = (p.y - frame_.minZ) * frame_.inverseCell - static_cast<float>(cr);
-    const int rings = static_cast<int>(std::ceil(range * frame_.inverseCell)) + 1;
-    // A point can sit a rounding error outside the cell it was filed in: the gaps below are
-    // shortened by this much, so that no point that could count is passed over.
+    // A point can sit a rounding error outside the cell it was filed in: the circle's row spans are
+    // widened by this much, so that no point that could count is passed over.
     const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(frame_.minX) + std::fabs(frame_.minZ));
+    const int cr = Row(p.y);
     int n = 0;
-    // Ring by ring outward: its top and bottom rows as runs of cells, then its two side columns
-    // cell by cell. A side is passed over when its gap from p (`cells` from p's own cell's edge,
-    // plus the rings between) is beyond the range, or beyond the farthest of `wanted` points found
-    // (one at that distance with a lower index would still count); when every side is, so is every
-    // farther ring.
-    Scan(cr * frame_.columns + cc, cr * frame_.columns + cc, p, rangeSq, self, wanted, keys, n);
-    for (int r = 1; r <= rings; ++r) {
-        const float limit =
-            n == wanted ? std::bit_cast<float>(static_cast<std::uint32_t>(keys[n - 1] >> 32)) : rangeSq;
-        auto near = [&](float cells) {
-            const float gap = std::max(0.f, (cells + static_cast<float>(r - 1)) * cell - slack);
-            return !(gap * gap > limit);
-        };
-        const bool top = cr - r >= 0 && near(fz), bottom = cr + r < frame_.rows && near(1 - fz);
-        const bool left = cc - r >= 0 && near(fx), right = cc + r < frame_.columns && near(1 - fx);
-        if (!top && !bottom && !left && !right) break;
-        const int c0 = std::max(cc - r, 0), c1 = std::min(cc + r, frame_.columns - 1);
-        if (top) Scan((cr - r) * frame_.columns + c0, (cr - r) * frame_.columns + c1, p, rangeSq, self, wanted, keys, n);
-        if (bottom) Scan((cr + r) * frame_.columns + c0, (cr + r) * frame_.columns + c1, p, rangeSq, self, wanted, keys, n);
-        if (!left && !right) continue;
-        const int r0 = std::max(cr - r + 1, 0), r1 = std::min(cr + r - 1, frame_.rows - 1);
-        for (int row = r0; row <= r1; ++row) {
-            const int base = row * frame_.columns;
-            if (left) Scan(base + cc - r, base + cc - r, p, rangeSq, self, wanted, keys, n);
-            if (right) Scan(base + cc + r, base + cc + r, p, rangeSq, self, wanted, keys, n);
+    // Points within `radius`, row by row over the cells the circle touches. When `wanted` of them
+    // are nearer than radius, no point farther can count; when fewer, the circle grows and the
+    // search starts over. Filing and the square's bounds use the same rounding, so the square
+    // misses no point nearer than radius.
+    float radius = guess > 0 ? std::min(range, guess) : range;
+    for (;;) {
+        const int r0 = Row(p.y - radius), r1 = Row(p.y + radius);
+        const int c0 = Column(p.x - radius), c1 = Column(p.x + radius);
+        const bool last =
+            radius >= range || (r0 == 0 && c0 == 0 && r1 == frame_.rows - 1 && c1 == frame_.columns - 1);
+        const float limitSq = last ? rangeSq : radius * radius;
+        const float reach = radius + slack;
+        n = 0;
+        for (int r = r0; r <= r1; ++r) {
+            int first = c0, lastColumn = c1;
+            if (r != cr) {
+                // Only the columns the circle crosses at the row's near edge.
+                const float bandLo = frame_.minZ + static_cast<float>(r) * cell;
+                const float gap = (r < cr ? p.y - (bandLo + cell) : bandLo - p.y) - slack;
+                if (gap > 0) {
+                    if (gap >= reach) continue;
+                    const float half = std::sqrt(reach * reach - gap * gap) + slack;
+                    first = std::max(first, Column(p.x - half));
+                    lastColumn = std::min(lastColumn, Column(p.x + half));
+                }
+            }
+            Scan(r * frame_.columns + first, r * frame_.columns + lastColumn, p, limitSq, self, wanted, keys, n);
         }
+        if (n == wanted || last) break;
+        radius = std::min(range, radius * 2);
     }
     for (int k = 0; k < n; ++k) {
         out[k] = {std::bit_cast<float>(static_cast<std::uint32_t>(keys[k] >> 32)),
