@@ -73,8 +73,9 @@ private:
     }
     // Cells past the edge come out as -1 or frame_.columns / frame_.rows.
     static int CellOf(float offset, float inverseCell, int cells) {
-        const float c = std::floor(offset * inverseCell);
-        if (!(c > -1)) return -1;  // not a number too
+        // Truncation is the floor here: negative values (and not a number) stop first.
+        const float c = offset * inverseCell;
+        if (!(c >= 0)) return -1;
         return c >= static_cast<float>(cells) ? cells : static_cast<int>(c);
     }
     int Column(float x) const { return CellOf(x - frame_.minX, frame_.inverseCell, frame_.columns); }
