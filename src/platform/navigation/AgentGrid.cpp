@@ -56,33 +56,33 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
     cellStart_.back() = n;
 }
 
-// The points of cells first..last (indexes into cellStart_, one row's run) nearer than rangeSq,
-// into the sorted keys.
-inline void AgentGrid::Scan(int first, int last, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
-                            int& n) const {
-    const int end = cellStart_[static_cast<std::size_t>(last + 1)];
-    for (int k = cellStart_[static_cast<std::size_t>(first)]; k < end; ++k) {
-        const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
-        const float distSq = d.x * d.x + d.y * d.y;
-        if (!(distSq < rangeSq)) continue;
-        const int j = items_[static_cast<std::size_t>(k)];
-        if (j == self) continue;
-        const std::uint64_t key =
-            (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distSq)) << 32) | static_cast<std::uint32_t>(j);
-        if (n == wanted && key > keys[n - 1]) continue;
+namespace {
+
+constexpr int kRoom = 128;  // candidates gathered before they are sorted in
+
+// Sorts the candidates into top, which holds the n nearest so far in order, keeping `wanted`.
+void Keep(const std::uint64_t* candidates, int m, int wanted, std::uint64_t* top, int& n) {
+    for (int i = 0; i < m; ++i) {
+        const std::uint64_t key = candidates[i];
+        if (n == wanted && key > top[n - 1]) continue;
         int slot = n < wanted ? n++ : n - 1;
-        while (slot > 0 && keys[slot - 1] > key) {
-            keys[slot] = keys[slot - 1];
+        while (slot > 0 && top[slot - 1] > key) {
+            top[slot] = top[slot - 1];
             --slot;
         }
-        keys[slot] = key;
+        top[slot] = key;
     }
 }
+
+}  // namespace
 
 int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, float guess) const {
     wanted = std::min(wanted, kMaxWanted);
     if (items_.empty() || wanted <= 0 || !(range > 0)) return 0;
-    std::uint64_t keys[kMaxWanted];
+    // Points are kept as keys: the distance's bits above the index, so one integer comparison
+    // orders by distance and then index (distances are never negative).
+    std::uint64_t top[kMaxWanted];
+    std::uint64_t room[kRoom];
     const float rangeSq = range * range;
     const float cell = 1 / frame_.inverseCell;
     // A point can sit a rounding error outside the cell it was filed in: the circle's row spans are
@@ -90,19 +90,20 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, 
     const float slack = 1e-3f + 1e-6f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(frame_.minX) + std::fabs(frame_.minZ));
     const int cr = Row(p.y);
     int n = 0;
-    // Points within `radius`, row by row over the cells the circle touches. When `wanted` of them
-    // are nearer than radius, no point farther can count; when fewer, the circle grows and the
-    // search starts over. Filing and the square's bounds use the same rounding, so the square
-    // misses no point nearer than radius.
+    // Points nearer than `radius`, row by row over the cells the circle touches. When `wanted` of
+    // them are, no point farther can count; when fewer, the circle grows and the search starts
+    // over. Filing and the square's bounds round alike, so the square misses no nearer point.
     float radius = guess > 0 ? std::min(range, guess) : range;
     for (;;) {
         const int r0 = Row(p.y - radius), r1 = Row(p.y + radius);
         const int c0 = Column(p.x - radius), c1 = Column(p.x + radius);
         const bool last =
             radius >= range || (r0 == 0 && c0 == 0 && r1 == frame_.rows - 1 && c1 == frame_.columns - 1);
-        const float limitSq = last ? rangeSq : radius * radius;
+        const std::uint64_t limit =
+            static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(last ? rangeSq : radius * radius)) << 32;
         const float reach = radius + slack;
         n = 0;
+        int m = 0;
         for (int r = r0; r <= r1; ++r) {
             int first = c0, lastColumn = c1;
             if (r != cr) {
@@ -116,14 +117,29 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, 
                     lastColumn = std::min(lastColumn, Column(p.x + half));
                 }
             }
-            Scan(r * frame_.columns + first, r * frame_.columns + lastColumn, p, limitSq, self, wanted, keys, n);
+            const int begin = cellStart_[static_cast<std::size_t>(r * frame_.columns + first)];
+            const int end = cellStart_[static_cast<std::size_t>(r * frame_.columns + lastColumn + 1)];
+            // Every point is written and only those that count are kept: no branch to mispredict.
+            for (int k = begin; k < end; ++k) {
+                if (m == kRoom) {
+                    Keep(room, m, wanted, top, n);
+                    m = 0;
+                }
+                const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
+                const float distSq = d.x * d.x + d.y * d.y;
+                const auto j = static_cast<std::uint32_t>(items_[static_cast<std::size_t>(k)]);
+                const std::uint64_t key = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distSq)) << 32) | j;
+                room[m] = key;
+                m += (key < limit) & (j != static_cast<std::uint32_t>(self));
+            }
         }
+        Keep(room, m, wanted, top, n);
         if (n == wanted || last) break;
         radius = std::min(range, radius * 2);
     }
     for (int k = 0; k < n; ++k) {
-        out[k] = {std::bit_cast<float>(static_cast<std::uint32_t>(keys[k] >> 32)),
-                  static_cast<int>(static_cast<std::uint32_t>(keys[k]))};
+        out[k] = {std::bit_cast<float>(static_cast<std::uint32_t>(top[k] >> 32)),
+                  static_cast<int>(static_cast<std::uint32_t>(top[k]))};
     }
     return n;
 }

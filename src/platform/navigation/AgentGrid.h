@@ -32,10 +32,6 @@ public:
 
 private:
     static constexpr int kMaxWanted = 32;
-    // Nearest keeps its points as keys: the distance's bits above the index, so one integer
-    // comparison orders by distance and then index (distances are never negative).
-    void Scan(int first, int last, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
-              int& n) const;
     // Clamped as floats, so a point far off (or not a number) lands in an edge cell.
     static int CellOf(float offset, float inverseCell, int cells) {
         // Truncation is the floor here: only positive values get that far.

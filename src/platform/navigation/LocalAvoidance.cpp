@@ -11,7 +11,7 @@ namespace sf {
 namespace {
 
 constexpr int kChunk = 32;  // bodies per job piece: enough work to pay for the hand-off
-constexpr float kLookMargin = 0.03f;  // how much further than last step's farthest neighbour to look first
+constexpr float kLookMargin = 0.06f;  // how much further than last step's farthest neighbour to look first
 
 float Length(Vector2 v) {
     return std::sqrt(v.sqrMagnitude());
@@ -70,8 +70,9 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
 }  // namespace
 
 void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
+    // Cells of half the range: few rows per search, and each row's points are scanned in one run.
     float cell = 0.25f;
-    for (float r : bodies.range) cell = std::max(cell, r * 0.25f);
+    for (float r : bodies.range) cell = std::max(cell, r * 0.5f);
     grid_.Build(bodies.position, cell);
     lookFirst_.resize(bodies.position.size(), 0.f);
     auto job = [&](int begin, int end) {
