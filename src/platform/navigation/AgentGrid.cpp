@@ -58,12 +58,38 @@ void AgentGrid::Build(const std::vector<Vector2>& points, float cellSize) {
 
 namespace {
 
-constexpr int kRoom = 128;  // candidates gathered before they are sorted in
+constexpr int kRoom = 128;    // candidates gathered before they are sorted in
+constexpr int kCounted = 32;  // up to this many are placed by counting, without branches
 
-// Sorts the candidates into top, which holds the n nearest so far in order, keeping `wanted`.
-void Keep(const std::uint64_t* candidates, int m, int wanted, std::uint64_t* top, int& n) {
+std::uint64_t Key(std::uint32_t distBits, std::int32_t index) {
+    return (static_cast<std::uint64_t>(distBits) << 32) | static_cast<std::uint32_t>(index);
+}
+
+}  // namespace
+
+// Sorts the candidates (distance bits and index) into top, which holds the n nearest so far in
+// order, keeping `wanted`.
+void AgentGrid::Keep(const std::uint32_t* dist, const std::int32_t* index, int m, int wanted, std::uint64_t* top,
+                     int& n) {
+    if (n == 0 && m <= kCounted) {
+        // Each candidate's place is how many come before it. Kept distances are below the
+        // infinite one, so as signed numbers they order the same.
+        std::int32_t signedDist[kCounted];
+        for (int i = 0; i < m; ++i) signedDist[i] = static_cast<std::int32_t>(dist[i]);
+        std::uint64_t placed[kMaxWanted + 1];  // the last takes every place past wanted
+        for (int i = 0; i < m; ++i) {
+            int place = 0;
+            for (int j = 0; j < m; ++j) {
+                place += (signedDist[j] < signedDist[i]) | ((signedDist[j] == signedDist[i]) & (index[j] < index[i]));
+            }
+            placed[std::min(place, wanted)] = Key(dist[i], index[i]);
+        }
+        n = std::min(m, wanted);
+        for (int k = 0; k < n; ++k) top[k] = placed[k];
+        return;
+    }
     for (int i = 0; i < m; ++i) {
-        const std::uint64_t key = candidates[i];
+        const std::uint64_t key = Key(dist[i], index[i]);
         if (n == wanted && key > top[n - 1]) continue;
         int slot = n < wanted ? n++ : n - 1;
         while (slot > 0 && top[slot - 1] > key) {
@@ -74,15 +100,15 @@ void Keep(const std::uint64_t* candidates, int m, int wanted, std::uint64_t* top
     }
 }
 
+namespace {
 }  // namespace
 
 int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, float guess) const {
     wanted = std::min(wanted, kMaxWanted);
     if (items_.empty() || wanted <= 0 || !(range > 0)) return 0;
-    // Points are kept as keys: the distance's bits above the index, so one integer comparison
-    // orders by distance and then index (distances are never negative).
     std::uint64_t top[kMaxWanted];
-    std::uint64_t room[kRoom];
+    std::uint32_t roomDist[kRoom];
+    std::int32_t roomIndex[kRoom];
     const float rangeSq = range * range;
     const float cell = 1 / frame_.inverseCell;
     // A point can sit a rounding error outside the cell it was filed in: the circle's row spans are
@@ -99,8 +125,7 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, 
         const int c0 = Column(p.x - radius), c1 = Column(p.x + radius);
         const bool last =
             radius >= range || (r0 == 0 && c0 == 0 && r1 == frame_.rows - 1 && c1 == frame_.columns - 1);
-        const std::uint64_t limit =
-            static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(last ? rangeSq : radius * radius)) << 32;
+        const auto limitBits = std::bit_cast<std::uint32_t>(last ? rangeSq : radius * radius);
         const float reach = radius + slack;
         n = 0;
         int m = 0;
@@ -122,18 +147,20 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, 
             // Every point is written and only those that count are kept: no branch to mispredict.
             for (int k = begin; k < end; ++k) {
                 if (m == kRoom) {
-                    Keep(room, m, wanted, top, n);
+                    Keep(roomDist, roomIndex, m, wanted, top, n);
                     m = 0;
                 }
                 const Vector2 d = sorted_[static_cast<std::size_t>(k)] - p;
                 const float distSq = d.x * d.x + d.y * d.y;
-                const auto j = static_cast<std::uint32_t>(items_[static_cast<std::size_t>(k)]);
-                const std::uint64_t key = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distSq)) << 32) | j;
-                room[m] = key;
-                m += (key < limit) & (j != static_cast<std::uint32_t>(self));
+                const int j = items_[static_cast<std::size_t>(k)];
+                const auto bits = std::bit_cast<std::uint32_t>(distSq);
+                roomDist[m] = bits;
+                roomIndex[m] = j;
+                // Unsigned, so that a not-a-number with its sign bit set is never kept.
+                m += (bits < limitBits) & (j != self);
             }
         }
-        Keep(room, m, wanted, top, n);
+        Keep(roomDist, roomIndex, m, wanted, top, n);
         if (n == wanted || last) break;
         radius = std::min(range, radius * 2);
     }

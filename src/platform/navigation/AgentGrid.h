@@ -32,6 +32,10 @@ public:
 
 private:
     static constexpr int kMaxWanted = 32;
+    // Points are kept as keys: the distance's bits above the index, so one integer comparison
+    // orders by distance and then index (distances are never negative).
+    static void Keep(const std::uint32_t* dist, const std::int32_t* index, int m, int wanted, std::uint64_t* top,
+                     int& n);
     // Clamped as floats, so a point far off (or not a number) lands in an edge cell.
     static int CellOf(float offset, float inverseCell, int cells) {
         // Truncation is the floor here: only positive values get that far.

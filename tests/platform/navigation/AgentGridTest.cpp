@@ -12,8 +12,8 @@ namespace sf::test {
 namespace {
 
 // The grid's nearest points are exactly those a search of every point finds, ties by index, in a
-// dense crowd with stacked points, in cells of several sizes, and again with a far straggler and a
-// point that is not a number (which make the cells much larger).
+// dense crowd with stacked points, in cells of several sizes, and again with a far straggler and
+// points that are not finite (which make the cells much larger).
 TEST(AgentGrid, NearestMatchesASearchOfEveryPoint) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> coord(-6, 6);
@@ -55,6 +55,9 @@ TEST(AgentGrid, NearestMatchesASearchOfEveryPoint) {
     for (float cell : {0.3f, 1.0f}) check(cell);
     points.push_back({5000, -3000});
     points.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
+    // Two at infinity: their difference is not a number, with its sign bit set.
+    points.push_back({std::numeric_limits<float>::infinity(), 0});
+    points.push_back({std::numeric_limits<float>::infinity(), 0});
     check(0.5f);
 }
 
