@@ -2,6 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sf {
 
@@ -65,6 +70,28 @@ std::uint64_t Key(std::uint32_t distBits, std::int32_t index) {
     return (static_cast<std::uint64_t>(distBits) << 32) | static_cast<std::uint32_t>(index);
 }
 
+// How many of the m candidates (d, x), padded to a multiple of four, come before (di, xi).
+int CountBefore(const std::int32_t* d, const std::int32_t* x, int m, std::int32_t di, std::int32_t xi) {
+#if defined(__SSE2__)
+    const __m128i dI = _mm_set1_epi32(di), xI = _mm_set1_epi32(xi);
+    __m128i count = _mm_setzero_si128();
+    for (int j = 0; j < m; j += 4) {
+        const __m128i dJ = _mm_load_si128(reinterpret_cast<const __m128i*>(d + j));
+        const __m128i xJ = _mm_load_si128(reinterpret_cast<const __m128i*>(x + j));
+        const __m128i before = _mm_or_si128(_mm_cmpgt_epi32(dI, dJ),
+                                            _mm_and_si128(_mm_cmpeq_epi32(dI, dJ), _mm_cmpgt_epi32(xI, xJ)));
+        count = _mm_sub_epi32(count, before);  // a true lane is -1
+    }
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, _MM_SHUFFLE(1, 0, 3, 2)));
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(count);
+#else
+    int count = 0;
+    for (int j = 0; j < m; ++j) count += (d[j] < di) | ((d[j] == di) & (x[j] < xi));
+    return count;
+#endif
+}
+
 }  // namespace
 
 // Sorts the candidates (distance bits and index) into top, which holds the n nearest so far in
@@ -73,15 +100,17 @@ void AgentGrid::Keep(const std::uint32_t* dist, const std::int32_t* index, int m
                      int& n) {
     if (n == 0 && m <= kCounted) {
         // Each candidate's place is how many come before it. Kept distances are below the
-        // infinite one, so as signed numbers they order the same.
-        std::int32_t signedDist[kCounted];
-        for (int i = 0; i < m; ++i) signedDist[i] = static_cast<std::int32_t>(dist[i]);
+        // infinite one, so as signed numbers they order the same; the padding past m is the
+        // largest number and never comes before anything.
+        alignas(16) std::int32_t d[kCounted + 3], x[kCounted + 3];
+        for (int i = 0; i < m; ++i) {
+            d[i] = static_cast<std::int32_t>(dist[i]);
+            x[i] = index[i];
+        }
+        for (int i = m; i < m + 3; ++i) d[i] = x[i] = std::numeric_limits<std::int32_t>::max();
         std::uint64_t placed[kMaxWanted + 1];  // the last takes every place past wanted
         for (int i = 0; i < m; ++i) {
-            int place = 0;
-            for (int j = 0; j < m; ++j) {
-                place += (signedDist[j] < signedDist[i]) | ((signedDist[j] == signedDist[i]) & (index[j] < index[i]));
-            }
+            const int place = CountBefore(d, x, m, d[i], x[i]);
             placed[std::min(place, wanted)] = Key(dist[i], index[i]);
         }
         n = std::min(m, wanted);
