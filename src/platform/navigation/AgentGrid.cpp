@@ -129,9 +129,6 @@ void AgentGrid::Keep(const std::uint32_t* dist, const std::int32_t* index, int m
     }
 }
 
-namespace {
-}  // namespace
-
 int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, float guess) const {
     wanted = std::min(wanted, kMaxWanted);
     if (items_.empty() || wanted <= 0 || !(range > 0)) return 0;
@@ -154,6 +151,8 @@ int AgentGrid::Nearest(Vector2 p, float range, int self, int wanted, Near* out, 
         const int c0 = Column(p.x - radius), c1 = Column(p.x + radius);
         const bool last =
             radius >= range || (r0 == 0 && c0 == 0 && r1 == frame_.rows - 1 && c1 == frame_.columns - 1);
+        // A square over every cell is the last one: its row spans must reach as far as the range.
+        if (last) radius = range;
         const auto limitBits = std::bit_cast<std::uint32_t>(last ? rangeSq : radius * radius);
         const float reach = radius + slack;
         n = 0;
