@@ -104,12 +104,15 @@ void BM_CrowdFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(400)->Arg(900)->Unit(benchmark::kMillisecond);
 
-// The same with the avoidance on a pool of threads.
+// The same with the avoidance on a pool of threads; 250 bodies is a battle's crowd, where the
+// hand-off has to be quick to pay.
 void BM_CrowdFrameThreads(benchmark::State& state) {
     CrowdFrames(state, PathService::CrowdSolver::Own, static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_CrowdFrameThreads)
     ->ArgNames({"bodies", "threads"})
+    ->Args({250, 1})
+    ->Args({250, 4})
     ->Args({900, 2})
     ->Args({900, 4})
     ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,20 +24,22 @@ public:
         int index;
     };
     // The up to `wanted` points nearest p within range (not counting self), nearest first, ties in
-    // index order; returns how many. The same points whatever order the cells are visited in.
-    int Nearest(Vector2 p, float range, int self, int wanted, Near* out) const;
+    // index order; returns how many. guess is a radius to look within first (such as last step's
+    // farthest answer; 0: the range): it changes how long the search takes, never what it finds.
+    int Nearest(Vector2 p, float range, int self, int wanted, Near* out, float guess = 0) const;
 
     int size() const { return static_cast<int>(items_.size()); }
 
 private:
     static constexpr int kMaxWanted = 32;
-    // Nearest keeps its points as keys: the distance's bits above the index, so one integer
-    // comparison orders by distance and then index (distances are never negative).
-    void Scan(int first, int last, Vector2 p, float rangeSq, int self, int wanted, std::uint64_t* keys,
-              int& n) const;
+    // Points are kept as keys: the distance's bits above the index, so one integer comparison
+    // orders by distance and then index (distances are never negative).
+    static void Keep(const std::uint32_t* dist, const std::int32_t* index, int m, int wanted, std::uint64_t* top,
+                     int& n);
     // Clamped as floats, so a point far off (or not a number) lands in an edge cell.
     static int CellOf(float offset, float inverseCell, int cells) {
-        const float c = std::floor(offset * inverseCell);
+        // Truncation is the floor here: only positive values get that far.
+        const float c = offset * inverseCell;
         if (!(c > 0)) return 0;
         return c >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(c);
     }

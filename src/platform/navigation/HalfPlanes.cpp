@@ -72,11 +72,12 @@ int Solve(const HalfPlane* lines, int count, float radius, Vector2 preferred, bo
 void Relax(const HalfPlane* lines, int count, int hardCount, int failed, float radius, Vector2& result) {
     ScratchArray<HalfPlane, LocalAvoidance::kMaxLines> room;
     HalfPlane* projected = room.data();
+    // The hard lines lead every projected set unchanged: copied once.
+    for (int h = 0; h < hardCount; ++h) projected[h] = lines[h];
     float distance = 0;  // how far the worst soft line is broken so far
     for (int i = failed; i < count; ++i) {
         if (Det(lines[i].direction, lines[i].point - result) <= distance) continue;
-        int n = 0;
-        for (int h = 0; h < hardCount; ++h) projected[n++] = lines[h];
+        int n = hardCount;
         for (int j = hardCount; j < i; ++j) {
             HalfPlane line;
             const float determinant = Det(lines[i].direction, lines[j].direction);

@@ -11,6 +11,7 @@ namespace sf {
 namespace {
 
 constexpr int kChunk = 32;  // bodies per job piece: enough work to pay for the hand-off
+constexpr float kLookMargin = 0.06f;  // how much further than last step's farthest neighbour to look first
 
 float Length(Vector2 v) {
     return std::sqrt(v.sqrMagnitude());
@@ -69,12 +70,16 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
 }  // namespace
 
 void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
+    // Cells of half the range: few rows per search, and each row's points are scanned in one run.
     float cell = 0.25f;
-    for (float r : bodies.range) cell = std::max(cell, r * 0.25f);
+    for (float r : bodies.range) cell = std::max(cell, r * 0.5f);
     grid_.Build(bodies.position, cell);
+    lookFirst_.resize(bodies.position.size(), 0.f);
     auto job = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            bodies.newVelocity[static_cast<std::size_t>(i)] = NewVelocity(i, bodies, grid_, walls, dt);
+        for (int i = begin; i < end; ++i) {
+            const auto s = static_cast<std::size_t>(i);
+            bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
+        }
     };
     if (pool != nullptr) {
         pool->Run(bodies.size(), kChunk, job);
@@ -84,7 +89,7 @@ void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, 
 }
 
 Vector2 LocalAvoidance::NewVelocity(int i, const CrowdBodies& bodies, const AgentGrid& grid, const WallGrid& walls,
-                                    float dt) const {
+                                    float dt, float* lookFirst) const {
     const auto s = static_cast<std::size_t>(i);
     const float maxSpeed = bodies.maxSpeed[s];
     const Vector2 current = bodies.velocity[s];
@@ -92,7 +97,7 @@ Vector2 LocalAvoidance::NewVelocity(int i, const CrowdBodies& bodies, const Agen
     ScratchArray<HalfPlane, kMaxLines> room;
     HalfPlane* lines = room.data();
     const int wallCount = WallLines(bodies.position[s], maxSpeed, walls, lines);
-    const int count = wallCount + BodyLines(i, bodies, grid, dt, lines + wallCount);
+    const int count = wallCount + BodyLines(i, bodies, grid, dt, lines + wallCount, lookFirst);
     Vector2 chosen;
     const int failed = HalfPlanes::Solve(lines, count, maxSpeed, bodies.preferred[s], false, chosen);
     if (failed < count) HalfPlanes::Relax(lines, count, wallCount, failed, maxSpeed, chosen);
@@ -136,14 +141,15 @@ int LocalAvoidance::WallLines(Vector2 p, float maxSpeed, const WallGrid& walls, 
     return n;
 }
 
-int LocalAvoidance::BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt,
-                              HalfPlane* lines) const {
+int LocalAvoidance::BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt, HalfPlane* lines,
+                              float* lookFirst) const {
     const auto s = static_cast<std::size_t>(i);
     const Vector2 p = bodies.position[s];
     const int wanted = std::clamp(static_cast<int>(bodies.neighbours[s]), 0, kMaxNeighbours);
     if (wanted == 0) return 0;
     AgentGrid::Near nearest[kMaxNeighbours];
-    const int n = grid.Nearest(p, bodies.range[s], i, wanted, nearest);
+    const int n = grid.Nearest(p, bodies.range[s], i, wanted, nearest, lookFirst ? *lookFirst : 0.f);
+    if (lookFirst) *lookFirst = n == wanted ? std::sqrt(nearest[n - 1].distSq) + kLookMargin : 0.f;
     const Vector2 own = bodies.velocity[s];
     const float invHorizon = 1 / timeHorizon;
     const float invStep = dt > 0 ? 1 / dt : invHorizon;

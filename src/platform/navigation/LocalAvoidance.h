@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/navigation/AgentGrid.h"
 #include "platform/navigation/CrowdBodies.h"
 #include "platform/navigation/HalfPlanes.h"
@@ -28,15 +30,20 @@ public:
     // Rebuilds the neighbour grid and fills bodies.newVelocity; pool may be null (one thread).
     void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
 
-    // The new velocity of body i (grid built over bodies.position).
-    Vector2 NewVelocity(int i, const CrowdBodies& bodies, const AgentGrid& grid, const WallGrid& walls,
-                        float dt) const;
+    // The new velocity of body i (grid built over bodies.position). lookFirst, if given, is how far
+    // to look for neighbours first and is updated for the next step; it never changes the answer.
+    Vector2 NewVelocity(int i, const CrowdBodies& bodies, const AgentGrid& grid, const WallGrid& walls, float dt,
+                        float* lookFirst = nullptr) const;
 
 private:
     int WallLines(Vector2 p, float maxSpeed, const WallGrid& walls, HalfPlane* lines) const;
-    int BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt, HalfPlane* lines) const;
+    int BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt, HalfPlane* lines,
+                  float* lookFirst) const;
 
     AgentGrid grid_;
+    // Per body slot: last step's farthest neighbour, a little further. Neighbours move little in a
+    // step, so the search rarely has to look wider.
+    std::vector<float> lookFirst_;
 };
 
 }  // namespace sf

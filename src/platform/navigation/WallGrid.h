@@ -32,7 +32,10 @@ public:
         // A wall sits in every cell it crosses; it is visited from the first of them the square
         // touches, which the wall's own first cell inside the square identifies.
         const int cFirst = std::max(c0, 0), cLast = std::min(c1, frame_.columns - 1);
-        for (int r = std::max(r0, 0); r <= std::min(r1, frame_.rows - 1); ++r) {
+        const int rFirst = std::max(r0, 0), rLast = std::min(r1, frame_.rows - 1);
+        // Most bodies stand where no wall is near.
+        if (WallsIn(cFirst, rFirst, cLast, rLast) == 0) return;
+        for (int r = rFirst; r <= rLast; ++r) {
             // A row's cells are adjacent: most rows near a body hold no wall at all.
             if (cellStart_[static_cast<std::size_t>(r * frame_.columns + cFirst)] ==
                 cellStart_[static_cast<std::size_t>(r * frame_.columns + cLast + 1)])
@@ -61,10 +64,18 @@ private:
         int c0, r0, c1, r1;
     };
     static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
+    // Entries in the cells of columns c0-c1 and rows r0-r1 (all inside the grid).
+    int WallsIn(int c0, int r0, int c1, int r1) const {
+        const auto at = [this](int c, int r) {
+            return wallsBefore_[static_cast<std::size_t>(r * (frame_.columns + 1) + c)];
+        };
+        return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0);
+    }
     // Cells past the edge come out as -1 or frame_.columns / frame_.rows.
     static int CellOf(float offset, float inverseCell, int cells) {
-        const float c = std::floor(offset * inverseCell);
-        if (!(c > -1)) return -1;  // not a number too
+        // Truncation is the floor here: negative values (and not a number) stop first.
+        const float c = offset * inverseCell;
+        if (!(c >= 0)) return -1;
         return c >= static_cast<float>(cells) ? cells : static_cast<int>(c);
     }
     int Column(float x) const { return CellOf(x - frame_.minX, frame_.inverseCell, frame_.columns); }
@@ -75,6 +86,8 @@ private:
     GridFrame frame_{0, 0, 1, 0, 0};
     std::vector<int> cellStart_;
     std::vector<int> items_;
+    // (columns + 1) x (rows + 1): entries in the cells of lower columns and lower rows.
+    std::vector<int> wallsBefore_;
 };
 
 }  // namespace sf

@@ -1,8 +1,35 @@
 #include "platform/system/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace sf {
+
+namespace {
+
+constexpr int kMaxChunks = 0xffff;  // what fits the claim word's chunk fields
+// How long an idle worker keeps looking for the next job before it sleeps: about a frame's gap
+// between two crowd steps, so that a running battle rarely pays for a wake-up.
+constexpr auto kSpinFor = std::chrono::microseconds(500);
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+std::uint64_t ClaimWord(std::uint32_t job, int chunks, int next) {
+    return (static_cast<std::uint64_t>(job) << 32) | (static_cast<std::uint64_t>(chunks) << 16) |
+           static_cast<std::uint64_t>(next);
+}
+
+}  // namespace
 
 int WorkerPool::Resolve(int requested) {
     if (requested > 0) return requested;
@@ -16,74 +43,71 @@ WorkerPool::WorkerPool(int threads) {
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.store(true);
+    generation_.fetch_add(1);
+    generation_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
-void WorkerPool::Run(int count, int minChunk, const std::function<void(int, int)>& job) {
+void WorkerPool::RunErased(int count, int minChunk, Call call, const void* job) {
     if (count <= 0) return;
     const int pieces = threads() * 4;  // a few chunks a thread evens out uneven work
-    const int chunk = std::max({1, minChunk, (count + pieces - 1) / pieces});
+    int chunk = std::max({1, minChunk, (count + pieces - 1) / pieces});
+    chunk = std::max(chunk, (count + kMaxChunks - 1) / kMaxChunks);
     if (workers_.empty() || chunk >= count) {
-        job(0, count);
+        call(job, 0, count);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        count_ = count;
-        chunkSize_ = chunk;
-        chunks_ = (count + chunk - 1) / chunk;
-        nextChunk_ = 0;
-        chunksDone_ = 0;
-        ++generation_;
-    }
-    wake_.notify_all();
+    const int chunks = (count + chunk - 1) / chunk;
+    call_ = call;
+    job_ = job;
+    count_ = count;
+    chunkSize_ = chunk;
+    chunksDone_.store(0, std::memory_order_relaxed);
+    const std::uint32_t number = generation_.load(std::memory_order_relaxed) + 1;
+    claims_.store(ClaimWord(number, chunks, 0), std::memory_order_release);
+    generation_.store(number);
+    if (sleepers_.load() > 0) generation_.notify_all();
     RunChunks();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return chunksDone_ == chunks_; });
-    job_ = nullptr;
+    // The others finish the chunks they took; the job's data must outlive them.
+    while (chunksDone_.load(std::memory_order_acquire) != chunks) Pause();
 }
 
-int WorkerPool::RunChunks() {
-    int ran = 0;
+void WorkerPool::RunChunks() {
+    std::uint64_t word = claims_.load(std::memory_order_acquire);
     for (;;) {
-        int chunk = 0;
-        const std::function<void(int, int)>* job = nullptr;
-        int begin = 0, end = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (job_ == nullptr || nextChunk_ >= chunks_) break;
-            chunk = nextChunk_++;
-            job = job_;
-            begin = chunk * chunkSize_;
-            end = std::min(count_, begin + chunkSize_);
-        }
-        (*job)(begin, end);
-        ++ran;
-        bool last = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            last = ++chunksDone_ == chunks_;
-        }
-        if (last) done_.notify_all();
+        const int chunks = static_cast<int>((word >> 16) & 0xffff);
+        const int next = static_cast<int>(word & 0xffff);
+        if (next >= chunks) return;
+        if (!claims_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        // Claimed: the job cannot end before this chunk is counted done.
+        const int begin = next * chunkSize_;
+        call_(job_, begin, std::min(count_, begin + chunkSize_));
+        chunksDone_.fetch_add(1, std::memory_order_release);
+        word = claims_.load(std::memory_order_acquire);
     }
-    return ran;
 }
 
 void WorkerPool::WorkerLoop() {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_ != nullptr); });
-            if (stopping_) return;
-            seen = generation_;
+        std::uint32_t now = generation_.load(std::memory_order_acquire);
+        if (now == seen) {
+            const auto until = std::chrono::steady_clock::now() + kSpinFor;
+            for (int spin = 1; now == seen; ++spin) {
+                Pause();
+                now = generation_.load(std::memory_order_acquire);
+                if (now == seen && spin % 64 == 0 && std::chrono::steady_clock::now() > until) {
+                    sleepers_.fetch_add(1);
+                    generation_.wait(seen);
+                    sleepers_.fetch_sub(1);
+                    now = generation_.load(std::memory_order_acquire);
+                }
+            }
         }
+        seen = now;
+        if (stopping_.load()) return;
         RunChunks();
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace sf {
@@ -14,6 +14,9 @@ namespace sf {
 // Run splits [0, count) into contiguous chunks and returns when every chunk is done. Which thread
 // runs a chunk is left to chance, so a job must write only to slots of its own range and read
 // nothing the job itself writes: then its results do not depend on the number of threads.
+//
+// A crowd step is a fraction of a millisecond, so the hand-off has to be quick: idle workers spin
+// on the job counter for a while before they sleep, and chunks are claimed with one atomic.
 class WorkerPool {
 public:
     // threads counts the calling thread: 1 runs everything on the caller; 0 means one per
@@ -25,29 +28,38 @@ public:
 
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
     // Calls job(begin, end) over chunks of [0, count) of at least minChunk items.
-    void Run(int count, int minChunk, const std::function<void(int, int)>& job);
+    template <class Job>
+    void Run(int count, int minChunk, Job&& job) {
+        using Callable = std::remove_reference_t<Job>;
+        const Call call = [](const void* j, int begin, int end) {
+            (*static_cast<Callable*>(const_cast<void*>(j)))(begin, end);
+        };
+        RunErased(count, minChunk, call, static_cast<const void*>(std::addressof(job)));
+    }
 
     // What a requested thread count comes to on this machine (0: one per core; at least 1).
     static int Resolve(int requested);
 
 private:
+    using Call = void (*)(const void* job, int begin, int end);
+    void RunErased(int count, int minChunk, Call call, const void* job);
     void WorkerLoop();
-    // Takes and runs chunks until none is left; returns how many it ran.
-    int RunChunks();
+    // Claims and runs chunks of the job in hand until none is left.
+    void RunChunks();
 
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    // The job in hand, guarded by mutex_ except the chunk counter's reads under it.
-    const std::function<void(int, int)>* job_ = nullptr;
-    std::uint64_t generation_ = 0;
+    // The job in hand: written before claims_ announces it, read only by whoever has claimed one
+    // of its chunks, and left alone until every chunk is done.
+    Call call_ = nullptr;
+    const void* job_ = nullptr;
     int count_ = 0;
     int chunkSize_ = 1;
-    int chunks_ = 0;
-    int nextChunk_ = 0;
-    int chunksDone_ = 0;
-    bool stopping_ = false;
+    // Claims: the job's number in the high half, the chunk count and the next chunk below.
+    std::atomic<std::uint64_t> claims_{0};
+    std::atomic<int> chunksDone_{0};
+    std::atomic<std::uint32_t> generation_{0};  // bumped for each job; idle workers wait on it
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace sf

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/system/WorkerPool.h"
@@ -25,6 +27,20 @@ TEST(WorkerPool, RunsEveryIndexOnce) {
                 ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1)
                     << "threads " << c.threads << " count " << c.count << " index " << i;
         }
+    }
+}
+
+// Jobs that follow each other at once (workers still looking for work) and after a pause (workers
+// asleep): each job's writes are all there when Run returns, and no chunk of one job runs in another.
+TEST(WorkerPool, EachJobIsCompleteWhenRunReturns) {
+    WorkerPool pool(4);
+    std::vector<int> slots(300);
+    for (int job = 1; job <= 400; ++job) {
+        if (job % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        pool.Run(static_cast<int>(slots.size()), 8, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) slots[static_cast<std::size_t>(i)] = job;
+        });
+        for (std::size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i], job) << "job " << job << " slot " << i;
     }
 }
 
