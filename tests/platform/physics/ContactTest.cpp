@@ -21,6 +21,14 @@ public:
         b->bounciness = 0.6f;
         return b->gameObject().AddComponent<Rigidbody>();
     }
+    // A new engine and world with only the ground, for a test that plays one drop several ways.
+    void FreshField() {
+        world.reset();
+        engine.reset();
+        engine.emplace();
+        world.emplace(*engine);
+        Ground();
+    }
     // Steps until the body's speed stays tiny for a second; returns false when it never settles.
     bool Settle(Rigidbody& body, int maxSteps = 1500) {
         int calm = 0;
@@ -144,11 +152,7 @@ TEST_F(ContactTest, BallRollsDownATiltedRampAndStopsAgainstAWall) {
 // statics near each).
 TEST_F(ContactTest, ABodyAmongManyStaticsMovesAsItWouldAlone) {
     auto fall = [this](int others) {
-        world.reset();
-        engine.reset();
-        engine.emplace();
-        world.emplace(*engine);
-        Ground();
+        FreshField();
         for (int i = 0; i < 80; ++i) {
             const float x = static_cast<float>(i % 10) * 0.9f - 4, z = static_cast<float>(i / 10) * 0.9f - 3;
             Box("post", {x, 0.3f, z}, {0.3f, 0.6f, 0.3f})->bounciness = 0.5f;
@@ -173,11 +177,7 @@ TEST_F(ContactTest, ABodyAmongManyStaticsMovesAsItWouldAlone) {
 // dropped on the end of a long bar, whose centre is metres away, lands on it among many statics.
 TEST_F(ContactTest, AStaticReachingFromAFarCentreIsTouchedAmongMany) {
     auto fall = [this](int others) {
-        world.reset();
-        engine.reset();
-        engine.emplace();
-        world.emplace(*engine);
-        Ground();
+        FreshField();
         for (int i = 0; i < 80; ++i) Box("post", {static_cast<float>(i % 10) - 5, 0.3f, 12 + static_cast<float>(i / 10)});
         Box("bar", {3.2f, 0.2f, 0}, {7, 0.4f, 1.2f});
         Rigidbody* coin = Coin({0.6f, 1, 0});
