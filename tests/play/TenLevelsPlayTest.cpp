@@ -75,6 +75,7 @@ struct Level {
     int level;
     int rolls;
     bool lose;  // fought with the one squad Recall leaves: lost, then arranged again and won
+    int offers = 0;  // carousel offers bought once the priced rolls are used up
 };
 
 class TenLevelsPlayTest : public ::testing::Test {
@@ -105,6 +106,18 @@ protected:
         }
         script.push_back(Tap("RollCardUI.PressedOkBtn"));
         script.push_back(Wait(0.5));
+    }
+    // The roll button opens the carousel on its first offer once the priced rolls are used up.
+    static void BuyOffers(Json& script, int offers) {
+        for (int i = 0; i < offers; ++i) {
+            script.push_back(Tap("UIManager.RollCardBtn"));
+            script.push_back(Wait(0.4));
+            script.push_back(Tap("ScrollCenterOnChild.PressedRollCard"));
+            script.push_back(WaitFor("RollCardUI.PressedOkBtn", 5));
+            script.push_back(Wait(0.5));
+            script.push_back(Tap("RollCardUI.PressedOkBtn"));
+            script.push_back(Wait(0.5));
+        }
     }
     static void Confirm(Json& script, const std::string& button) {
         script.push_back(Tap(button));
@@ -211,12 +224,13 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     script.push_back(Wait(0.3));
     Next(script, 3);
 
-    // Each priced roll as soon as the gold a win pays covers it.
+    // Each priced roll as soon as the gold a win pays covers it, then the carousel's first offer.
     const std::vector<Level> levels = {{4, 0, false}, {5, 1, false}, {6, 0, false}, {7, 1, false},
-                                       {8, 0, true},  {9, 0, false}, {10, 0, false}};
+                                       {8, 0, true},  {9, 0, false}, {10, 0, false, 1}};
     for (const Level& l : levels) {
         CloseWhatComes(script);
         Roll(script, l.rolls);
+        BuyOffers(script, l.offers);
         script.push_back(Tap("UIManager.PressedBarrackBtn"));
         script.push_back(Wait(0.6));
         Confirm(script, "Barrack.RecallSolider");
@@ -264,7 +278,7 @@ TEST_F(TenLevelsPlayTest, NewSavePlaysThroughTheFirstTenLevels) {
     const Json lost = Dump("lost8.json");
     EXPECT_EQ(lost["prefs"]["LevelPlay"], 8) << "a loss plays the level again";
     EXPECT_FALSE(Shows(lost, "losePanel"));
-    EXPECT_EQ(run.dump["prefs"]["AmountRollCard"], 10) << "every priced roll bought on the way";
+    EXPECT_EQ(run.dump["prefs"]["AmountRollCard"], 11) << "every priced roll bought on the way, then an offer";
 }
 
 }  // namespace
