@@ -252,21 +252,22 @@ void GameRuntime::BuildPersistentScene(const std::string& systemLanguage) {
     BuildSoundManager(scene);
 }
 
+namespace {
+
+GameRuntime::AudioOpened OpenAudioDevice() {
+    GameRuntime::AudioOpened opened;
+    opened.device = MixerAudioBackend::Open(opened.error);
+    return opened;
+}
+
+}  // namespace
+
 GameRuntime::AudioOpening GameRuntime::BeginOpeningAudio() {
-    return std::async(std::launch::async, [] {
-        AudioOpened opened;
-        opened.device = MixerAudioBackend::Open(opened.error);
-        return opened;
-    });
+    return std::async(std::launch::async, OpenAudioDevice);
 }
 
 bool GameRuntime::OpenAudio(AudioOpening* opening) {
-    AudioOpened opened;
-    if (opening && opening->valid()) {
-        opened = opening->get();
-    } else {
-        opened.device = MixerAudioBackend::Open(opened.error);
-    }
+    AudioOpened opened = opening && opening->valid() ? opening->get() : OpenAudioDevice();
     std::unique_ptr<MixerAudioBackend> mixer = std::move(opened.device);
     if (!mixer) {
         Log::Warning("squadforge: no sound device (" + opened.error + "); the game runs silent");

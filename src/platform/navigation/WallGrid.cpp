@@ -51,13 +51,11 @@ void WallGrid::Build(std::vector<WallSegment> segments, float cellSize) {
         for (int r = b.r0; r <= b.r1; ++r)
             for (int c = b.c0; c <= b.c1; ++c) ++counts[static_cast<std::size_t>(r * frame_.columns + c + 1)];
     }
-    const int stride = frame_.columns + 1;
-    wallsBefore_.assign(static_cast<std::size_t>(stride * (frame_.rows + 1)), 0);
+    wallsBefore_.assign(static_cast<std::size_t>((frame_.columns + 1) * (frame_.rows + 1)), 0);
     for (int r = 0; r < frame_.rows; ++r) {
         for (int c = 0; c < frame_.columns; ++c) {
-            const auto at = [&](int cc, int rr) -> int& { return wallsBefore_[static_cast<std::size_t>(rr * stride + cc)]; };
-            at(c + 1, r + 1) = counts[static_cast<std::size_t>(r * frame_.columns + c + 1)] + at(c, r + 1) +
-                               at(c + 1, r) - at(c, r);
+            WallsBefore(c + 1, r + 1) = counts[static_cast<std::size_t>(r * frame_.columns + c + 1)] +
+                                        WallsBefore(c, r + 1) + WallsBefore(c + 1, r) - WallsBefore(c, r);
         }
     }
     for (std::size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];

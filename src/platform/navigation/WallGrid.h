@@ -66,11 +66,11 @@ private:
     static bool OutOfReach(const WallSegment& w, Vector2 p, float reach);
     // Entries in the cells of columns c0-c1 and rows r0-r1 (all inside the grid).
     int WallsIn(int c0, int r0, int c1, int r1) const {
-        const auto at = [this](int c, int r) {
-            return wallsBefore_[static_cast<std::size_t>(r * (frame_.columns + 1) + c)];
-        };
-        return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0);
+        return WallsBefore(c1 + 1, r1 + 1) - WallsBefore(c0, r1 + 1) - WallsBefore(c1 + 1, r0) + WallsBefore(c0, r0);
     }
+    // Entries in the cells of columns below c and rows below r (c, r from 0 to columns, rows).
+    int WallsBefore(int c, int r) const { return wallsBefore_[static_cast<std::size_t>(r * (frame_.columns + 1) + c)]; }
+    int& WallsBefore(int c, int r) { return wallsBefore_[static_cast<std::size_t>(r * (frame_.columns + 1) + c)]; }
     // Cells past the edge come out as -1 or frame_.columns / frame_.rows.
     static int CellOf(float offset, float inverseCell, int cells) {
         // Truncation is the floor here: negative values (and not a number) stop first.

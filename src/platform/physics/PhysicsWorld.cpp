@@ -261,6 +261,13 @@ void FindContacts(std::vector<Contact>& out, const Collider& c, const WorldShape
     }
 }
 
+// A body's contacts: [first, last) of the step's list.
+struct ContactRun {
+    BodyState* body;
+    std::size_t first, last;
+};
+constexpr std::size_t kGroup = 4;  // bodies solved side by side
+
 #if defined(__SSE2__)
 // The solve is most of a step with coins on the field. Each lane does the scalar code's
 // operations in its order, so the results are the same bits; lane 3 is unused.
@@ -364,16 +371,9 @@ void SolveFriction(Body& b, SolverContact& c) {
 
 }  // namespace lanes
 
-// A body's contacts: [first, last) of the step's list.
-struct ContactRun {
-    BodyState* body;
-    std::size_t first, last;
-};
-
 // Solves up to kGroup bodies side by side. Each body's solve runs through its own contacts in their
 // order, as alone; the bodies never touch each other, so interleaving them only lets the processor
 // overlap their chains of dependent operations, which alone leave it mostly waiting.
-constexpr std::size_t kGroup = 4;
 void SolveGroup(const ContactRun* runs, std::size_t count, const std::vector<Contact>& contacts, int iterations,
                 std::vector<lanes::SolverContact>& solved) {
     solved.clear();
@@ -436,12 +436,6 @@ void SolveFriction(BodyState& b, Contact& c) {
 
 struct SolverContactUnused {};
 
-struct ContactRun {
-    BodyState* body;
-    std::size_t first, last;
-};
-
-constexpr std::size_t kGroup = 4;
 void SolveGroup(const ContactRun* runs, std::size_t count, std::vector<Contact>& contacts, int iterations,
                 std::vector<SolverContactUnused>&) {
     for (std::size_t j = 0; j < count; ++j) {
