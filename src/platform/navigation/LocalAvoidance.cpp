@@ -10,7 +10,6 @@ namespace sf {
 
 namespace {
 
-constexpr int kChunk = 32;  // bodies per job piece: enough work to pay for the hand-off
 constexpr float kLookMargin = 0.06f;  // how much further than last step's farthest neighbour to look first
 
 float Length(Vector2 v) {
@@ -70,21 +69,27 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
 }  // namespace
 
 void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
+    BuildGrid(bodies);
+    auto job = [&](int begin, int end) { Solve(bodies, walls, dt, begin, end); };
+    if (pool != nullptr) {
+        pool->Run(bodies.size(), kChunk, job);
+    } else {
+        job(0, bodies.size());
+    }
+}
+
+void LocalAvoidance::BuildGrid(const CrowdBodies& bodies) {
     // Cells of half the range: few rows per search, and each row's points are scanned in one run.
     float cell = 0.25f;
     for (float r : bodies.range) cell = std::max(cell, r * 0.5f);
     grid_.Build(bodies.position, cell);
     lookFirst_.resize(bodies.position.size(), 0.f);
-    auto job = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const auto s = static_cast<std::size_t>(i);
-            bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
-        }
-    };
-    if (pool != nullptr) {
-        pool->Run(bodies.size(), kChunk, job);
-    } else {
-        job(0, bodies.size());
+}
+
+void LocalAvoidance::Solve(CrowdBodies& bodies, const WallGrid& walls, float dt, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
     }
 }
 
