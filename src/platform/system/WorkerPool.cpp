@@ -15,9 +15,6 @@ constexpr int kMaxChunks = 0xffff;  // what fits the claim word's chunk fields
 // How long an idle worker keeps looking for the next job before it sleeps: about a frame's gap
 // between two crowd steps, so that a running battle rarely pays for a wake-up.
 constexpr auto kSpinFor = std::chrono::microseconds(500);
-// A spin pauses only now and then: under a hypervisor, pauses close together read as a vCPU
-// waiting for a lock and get it switched out, which makes every hand-off late by microseconds.
-constexpr int kLoadsPerPause = 64;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -73,9 +70,7 @@ void WorkerPool::RunErased(int count, int minChunk, Call call, const void* job) 
     if (sleepers_.load() > 0) generation_.notify_all();
     RunChunks();
     // The others finish the chunks they took; the job's data must outlive them.
-    for (int spin = 1; chunksDone_.load(std::memory_order_acquire) != chunks; ++spin) {
-        if (spin % kLoadsPerPause == 0) Pause();
-    }
+    while (chunksDone_.load(std::memory_order_acquire) != chunks) Pause();
 }
 
 void WorkerPool::RunChunks() {
@@ -101,7 +96,7 @@ void WorkerPool::WorkerLoop() {
         if (now == seen) {
             const auto until = std::chrono::steady_clock::now() + kSpinFor;
             for (int spin = 1; now == seen; ++spin) {
-                if (spin % kLoadsPerPause == 0) Pause();
+                Pause();
                 now = generation_.load(std::memory_order_acquire);
                 if (now == seen && spin % 64 == 0 && std::chrono::steady_clock::now() > until) {
                     sleepers_.fetch_add(1);
