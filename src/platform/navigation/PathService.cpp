@@ -69,7 +69,6 @@ struct PathService::Impl {
     WallGrid walls;
     bool wallsDirty = true;
     std::unique_ptr<WorkerPool> pool;
-    std::vector<std::uint8_t> offPolygon;  // per body: this step's move leaves its polygon
     std::unique_ptr<StockCrowd> stock;
 
     std::future<std::vector<nav::TileData>> scan;
@@ -425,101 +424,62 @@ void PathService::StepOwnCrowd(float dt, int frame) {
     const int n = static_cast<int>(agents.size());
     CrowdBodies& b = m.bodies;
     b.Resize(n);
-    m.offPolygon.assign(static_cast<std::size_t>(n), 0);
-    const int threads = WorkerPool::Resolve(avoidanceThreads);
-    if (threads > 1 && (!m.pool || m.pool->threads() != threads)) m.pool = std::make_unique<WorkerPool>(threads);
-    WorkerPool* pool = threads > 1 ? m.pool.get() : nullptr;
-    auto run = [pool](int count, auto&& job) {
-        if (pool != nullptr) {
-            pool->Run(count, LocalAvoidance::kChunk, job);
-        } else {
-            job(0, count);
-        }
-    };
 
-    // Every body touches only its own slot and agent until the moves that leave their polygon,
-    // which share the graph query and go last, in order.
-    run(n, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) GatherBody(k, *agents[static_cast<std::size_t>(k)], dt);
-    });
-    if (dt > 0) m.avoidance.BuildGrid(b);
-    run(n, [&](int begin, int end) {
-        if (dt > 0) m.avoidance.Solve(b, m.walls, dt, begin, end);
-        for (int k = begin; k < end; ++k) MoveBody(k, *agents[static_cast<std::size_t>(k)], dt, frame);
-    });
-    for (int k = 0; k < n; ++k) {
-        if (m.offPolygon[static_cast<std::size_t>(k)]) FinishMove(k, *agents[static_cast<std::size_t>(k)], dt);
-    }
-}
-
-void PathService::GatherBody(int k, CrowdAgent& a, float dt) {
     // Bodies start from where the game put them; one the game did not move as stepped (held,
     // placed elsewhere or new) is found on the graph again and stands still for its neighbours.
-    Impl& m = impl();
-    CrowdBodies& b = m.bodies;
-    CrowdAgent::State& st = a.state_.value;
-    const Vector2 here = a.To2D(a.transform().position());
-    const bool joined = st.index >= 0 && st.service == this;
-    const bool held = !joined || !st.onGround ||
-                      (here - st.simPosition).sqrMagnitude() > kTeleportTolerance * kTeleportTolerance ||
-                      !m.mesh->isValidPolyRef(static_cast<dtPolyRef>(st.poly));
-    Vector2 at = held ? here : st.simPosition;
-    if (held) st.onGround = Locate(st.poly, at);
-    st.service = this;
-    st.index = k;
-    st.simPosition = here;  // the movement is measured from the game's position
+    for (int k = 0; k < n; ++k) {
+        CrowdAgent& a = *agents[static_cast<std::size_t>(k)];
+        CrowdAgent::State& st = a.state_.value;
+        const Vector2 here = a.To2D(a.transform().position());
+        const bool joined = st.index >= 0 && st.service == this;
+        const bool held = !joined || !st.onGround ||
+                          (here - st.simPosition).sqrMagnitude() > kTeleportTolerance * kTeleportTolerance ||
+                          !m.mesh->isValidPolyRef(static_cast<dtPolyRef>(st.poly));
+        Vector2 at = held ? here : st.simPosition;
+        if (held) st.onGround = Locate(st.poly, at);
+        st.service = this;
+        st.index = k;
+        st.simPosition = here;  // the movement is measured from the game's position
 
-    const auto s = static_cast<std::size_t>(k);
-    const float radius = std::max(0.f, a.radius);
-    b.position[s] = at;
-    b.velocity[s] = held ? Vector2{} : st.velocity;
-    b.preferred[s] = st.onGround && st.hasTarget ? PreferredVelocity(st.target, st.desiredSpeed, st.speedLimit, at, dt)
-                                                 : Vector2{};
-    b.radius[s] = radius;
-    b.maxSpeed[s] = st.onGround ? std::max(0.f, st.hasTarget ? st.speedLimit : a.maxSpeed) : 0.f;
-    b.maxAcceleration[s] = std::max(0.f, a.maxAcceleration);
-    b.range[s] = std::max(a.neighbourDist, radius * 2);
-    b.neighbours[s] = static_cast<std::uint8_t>(NeighboursFor(a.avoidanceQuality));
-    b.held[s] = held ? 1 : 0;
-}
-
-// Moving along the ground is cheap while a body stays on its polygon; one that leaves it is
-// marked for FinishMove.
-void PathService::MoveBody(int k, CrowdAgent& a, float dt, int frame) {
-    Impl& m = impl();
-    const CrowdBodies& b = m.bodies;
-    CrowdAgent::State& st = a.state_.value;
-    const auto s = static_cast<std::size_t>(k);
-    st.stepFrame = frame;
-    if (!st.onGround) {
-        st.delta = {};
-        st.velocity = {};
-        return;
+        const auto s = static_cast<std::size_t>(k);
+        const float radius = std::max(0.f, a.radius);
+        b.position[s] = at;
+        b.velocity[s] = held ? Vector2{} : st.velocity;
+        b.preferred[s] = st.onGround && st.hasTarget
+                             ? PreferredVelocity(st.target, st.desiredSpeed, st.speedLimit, at, dt)
+                             : Vector2{};
+        b.radius[s] = radius;
+        b.maxSpeed[s] = st.onGround ? std::max(0.f, st.hasTarget ? st.speedLimit : a.maxSpeed) : 0.f;
+        b.maxAcceleration[s] = std::max(0.f, a.maxAcceleration);
+        b.range[s] = std::max(a.neighbourDist, radius * 2);
+        b.neighbours[s] = static_cast<std::uint8_t>(NeighboursFor(a.avoidanceQuality));
+        b.held[s] = held ? 1 : 0;
     }
-    Vector2 v = dt > 0 ? b.newVelocity[s] : b.velocity[s];
-    if (v.sqrMagnitude() < 1e-8f) v = {};
-    st.velocity = v;
-    const Vector2 from = b.position[s];
-    Vector2 to = from;
-    if (dt > 0 && v != Vector2{}) {
-        to = from + v * dt;
-        if (!InsidePoly(*m.mesh, static_cast<dtPolyRef>(st.poly), to)) {
-            m.offPolygon[s] = 1;
-            return;
+
+    if (dt > 0) {
+        const int threads = WorkerPool::Resolve(avoidanceThreads);
+        if (threads > 1 && (!m.pool || m.pool->threads() != threads)) m.pool = std::make_unique<WorkerPool>(threads);
+        m.avoidance.Step(b, m.walls, dt, threads > 1 ? m.pool.get() : nullptr);
+    }
+
+    // Moving along the ground is cheap while a body stays on its polygon, so it is done here, in order.
+    for (int k = 0; k < n; ++k) {
+        CrowdAgent::State& st = agents[static_cast<std::size_t>(k)]->state_.value;
+        const auto s = static_cast<std::size_t>(k);
+        st.stepFrame = frame;
+        if (!st.onGround) {
+            st.delta = {};
+            st.velocity = {};
+            continue;
         }
+        Vector2 v = dt > 0 ? b.newVelocity[s] : b.velocity[s];
+        if (v.sqrMagnitude() < 1e-8f) v = {};
+        const Vector2 from = b.position[s];
+        const Vector2 to = dt > 0 && v != Vector2{} ? MoveOnGround(st.poly, from, from + v * dt) : from;
+        st.delta = to - st.simPosition;
+        st.simPosition = to;
+        st.velocity = v;
     }
-    st.delta = to - st.simPosition;
-    st.simPosition = to;
-}
-
-void PathService::FinishMove(int k, CrowdAgent& a, float dt) {
-    const CrowdBodies& b = impl().bodies;
-    CrowdAgent::State& st = a.state_.value;
-    const auto s = static_cast<std::size_t>(k);
-    const Vector2 from = b.position[s];
-    const Vector2 to = MoveOnGround(st.poly, from, from + st.velocity * dt);
-    st.delta = to - st.simPosition;
-    st.simPosition = to;
 }
 
 bool PathService::Locate(std::uint64_t& poly, Vector2& p) {

@@ -101,10 +101,6 @@ private:
     void LandScan();
     void StepCrowd();
     void StepOwnCrowd(float dt, int frame);
-    // The parts of an own-crowd step for body k, in order.
-    void GatherBody(int k, CrowdAgent& a, float dt);
-    void MoveBody(int k, CrowdAgent& a, float dt, int frame);
-    void FinishMove(int k, CrowdAgent& a, float dt);
     void StepStockCrowd(float dt, int frame);
     // The body's walkable polygon for p, its last one first; p is brought onto the ground.
     bool Locate(std::uint64_t& poly, Vector2& p);
