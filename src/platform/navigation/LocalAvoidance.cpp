@@ -6,6 +6,10 @@
 #include "platform/navigation/ScratchArray.h"
 #include "platform/system/WorkerPool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sf {
 
 namespace {
@@ -65,6 +69,85 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
     line.point = ownVelocity + u * share;
     return line;
 }
+
+
+#if defined(__SSE2__)
+// BodyLine for four neighbours j[0..4) of a body at p moving at own: every lane works all three
+// cases with the scalar code's operations in its order and keeps its own, so the lines are the
+// same bits. Values go in and out through registers: a line is four floats, a transposed lane.
+void BodyLinesX4(const CrowdBodies& bodies, const int* j, Vector2 p, Vector2 own, float ownRadius, float invHorizon,
+                 float invStep, HalfPlane* out) {
+    static_assert(sizeof(HalfPlane) == 4 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+    auto pair = [](Vector2 low, Vector2 high) {
+        return _mm_setr_ps(low.x, low.y, high.x, high.y);
+    };
+    auto at = [j](const auto& v, int lane) { return v[static_cast<std::size_t>(j[lane])]; };
+    // A row per neighbour, (rel.x, rel.y, relVelocity.x, relVelocity.y), turned into a value per lane.
+    __m128 rx = _mm_sub_ps(pair(at(bodies.position, 0), own), pair(p, at(bodies.velocity, 0)));
+    __m128 ry = _mm_sub_ps(pair(at(bodies.position, 1), own), pair(p, at(bodies.velocity, 1)));
+    __m128 vx = _mm_sub_ps(pair(at(bodies.position, 2), own), pair(p, at(bodies.velocity, 2)));
+    __m128 vy = _mm_sub_ps(pair(at(bodies.position, 3), own), pair(p, at(bodies.velocity, 3)));
+    _MM_TRANSPOSE4_PS(rx, ry, vx, vy);
+    const __m128 cr = _mm_add_ps(_mm_set1_ps(ownRadius), _mm_setr_ps(at(bodies.radius, 0), at(bodies.radius, 1),
+                                                                      at(bodies.radius, 2), at(bodies.radius, 3)));
+    auto shareOf = [&](int lane) { return at(bodies.held, lane) ? 1.f : 0.5f; };
+    const __m128 share = _mm_setr_ps(shareOf(0), shareOf(1), shareOf(2), shareOf(3));
+    const __m128 invH = _mm_set1_ps(invHorizon), invS = _mm_set1_ps(invStep);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 sign = _mm_set1_ps(-0.f);
+    auto negate = [sign](__m128 v) { return _mm_xor_ps(v, sign); };
+    auto pick = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+
+    const __m128 distSq = _mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(ry, ry));
+    const __m128 radiusSq = _mm_mul_ps(cr, cr);
+    const __m128 outside = _mm_cmpgt_ps(distSq, radiusSq);
+
+    // Outside: w from the cut-off circle's centre.
+    const __m128 wx = _mm_sub_ps(vx, _mm_mul_ps(rx, invH)), wy = _mm_sub_ps(vy, _mm_mul_ps(ry, invH));
+    const __m128 wLengthSq = _mm_add_ps(_mm_mul_ps(wx, wx), _mm_mul_ps(wy, wy));
+    const __m128 along = _mm_add_ps(_mm_mul_ps(wx, rx), _mm_mul_ps(wy, ry));
+    const __m128 nearCircle = _mm_and_ps(
+        _mm_cmplt_ps(along, zero), _mm_cmpgt_ps(_mm_mul_ps(along, along), _mm_mul_ps(radiusSq, wLengthSq)));
+    // ... nearest the cut-off circle.
+    const __m128 wLength = _mm_sqrt_ps(wLengthSq);
+    const __m128 cux = _mm_div_ps(wx, wLength), cuy = _mm_div_ps(wy, wLength);
+    const __m128 cScale = _mm_sub_ps(_mm_mul_ps(cr, invH), wLength);
+    // ... nearest a leg.
+    const __m128 leg = _mm_sqrt_ps(_mm_sub_ps(distSq, radiusSq));
+    const __m128 left = _mm_cmpgt_ps(_mm_sub_ps(_mm_mul_ps(rx, wy), _mm_mul_ps(ry, wx)), zero);
+    const __m128 leftX = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(rx, leg), _mm_mul_ps(ry, cr)), distSq);
+    const __m128 leftY = _mm_div_ps(_mm_add_ps(_mm_mul_ps(rx, cr), _mm_mul_ps(ry, leg)), distSq);
+    const __m128 rightX = _mm_div_ps(negate(_mm_add_ps(_mm_mul_ps(rx, leg), _mm_mul_ps(ry, cr))), distSq);
+    const __m128 rightY = _mm_div_ps(negate(_mm_add_ps(_mm_mul_ps(negate(rx), cr), _mm_mul_ps(ry, leg))), distSq);
+    const __m128 legX = pick(left, leftX, rightX), legY = pick(left, leftY, rightY);
+    const __m128 legDot = _mm_add_ps(_mm_mul_ps(vx, legX), _mm_mul_ps(vy, legY));
+    const __m128 legUX = _mm_sub_ps(_mm_mul_ps(legX, legDot), vx), legUY = _mm_sub_ps(_mm_mul_ps(legY, legDot), vy);
+    // Overlapping: part within this step.
+    const __m128 ox = _mm_sub_ps(vx, _mm_mul_ps(rx, invS)), oy = _mm_sub_ps(vy, _mm_mul_ps(ry, invS));
+    const __m128 oLength = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)));
+    const __m128 moving = _mm_cmpgt_ps(oLength, _mm_set1_ps(1e-6f));
+    const __m128 oux = pick(moving, _mm_div_ps(ox, oLength), zero);
+    const __m128 ouy = pick(moving, _mm_div_ps(oy, oLength), _mm_set1_ps(-1.f));
+    const __m128 oScale = _mm_sub_ps(_mm_mul_ps(cr, invS), oLength);
+
+    // In both circle cases the unit vector gives the direction and the change.
+    const __m128 ux = pick(outside, cux, oux), uy = pick(outside, cuy, ouy);
+    const __m128 scale = pick(outside, cScale, oScale);
+    const __m128 useLeg = _mm_andnot_ps(nearCircle, outside);
+    __m128 dirX = pick(useLeg, legX, uy), dirY = pick(useLeg, legY, negate(ux));
+    const __m128 changeX = pick(useLeg, legUX, _mm_mul_ps(ux, scale));
+    const __m128 changeY = pick(useLeg, legUY, _mm_mul_ps(uy, scale));
+    __m128 pointX = _mm_add_ps(_mm_set1_ps(own.x), _mm_mul_ps(changeX, share));
+    __m128 pointY = _mm_add_ps(_mm_set1_ps(own.y), _mm_mul_ps(changeY, share));
+
+    _MM_TRANSPOSE4_PS(pointX, pointY, dirX, dirY);
+    float* line = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(line, pointX);
+    _mm_storeu_ps(line + 4, pointY);
+    _mm_storeu_ps(line + 8, dirX);
+    _mm_storeu_ps(line + 12, dirY);
+}
+#endif
 
 }  // namespace
 
@@ -158,7 +241,14 @@ int LocalAvoidance::BodyLines(int i, const CrowdBodies& bodies, const AgentGrid&
     const Vector2 own = bodies.velocity[s];
     const float invHorizon = 1 / timeHorizon;
     const float invStep = dt > 0 ? 1 / dt : invHorizon;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) {
+        const int j[4] = {nearest[k].index, nearest[k + 1].index, nearest[k + 2].index, nearest[k + 3].index};
+        BodyLinesX4(bodies, j, p, own, bodies.radius[s], invHorizon, invStep, lines + k);
+    }
+#endif
+    for (; k < n; ++k) {
         const auto j = static_cast<std::size_t>(nearest[k].index);
         const float share = bodies.held[j] ? 1.f : 0.5f;
         lines[k] = BodyLine(bodies.position[j] - p, own - bodies.velocity[j], bodies.radius[s] + bodies.radius[j], own,
