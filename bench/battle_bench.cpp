@@ -155,6 +155,6 @@ void BM_SimMidCampaign(benchmark::State& state) {
     state.counters["setup_ms"] = setUp / static_cast<double>(state.iterations());
     state.counters["battle_ms"] = battle / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SimMidCampaign)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimMidCampaign)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
