@@ -243,7 +243,7 @@ int LocalAvoidance::BodyLines(int i, const CrowdBodies& bodies, const AgentGrid&
     const float invStep = dt > 0 ? 1 / dt : invHorizon;
     int k = 0;
 #if defined(__SSE2__)
-    for (; k + 4 <= n; k += 4) {
+    for (; fourAtOnce && k + 4 <= n; k += 4) {
         const int j[4] = {nearest[k].index, nearest[k + 1].index, nearest[k + 2].index, nearest[k + 3].index};
         BodyLinesX4(bodies, j, p, own, bodies.radius[s], invHorizon, invStep, lines + k);
     }

@@ -26,6 +26,9 @@ public:
     float timeHorizon = 1;      // seconds looked ahead for other bodies
     float wallHorizon = 0.25f;  // seconds looked ahead for walls
     float wallMargin = 0.02f;   // kept between a body's centre and the graph's edge
+    // Neighbours' lines four at a time where the processor can; off, one at a time: the reference
+    // the four-lane lines must match bit for bit, since battles must not change with it.
+    bool fourAtOnce = true;
 
     // Rebuilds the neighbour grid and fills bodies.newVelocity; pool may be null (one thread).
     void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
