@@ -4,12 +4,15 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace sf::nav {
 
@@ -270,14 +273,34 @@ TileData BuildNewTile(const FieldSettings& s, const std::vector<GroundBox>& bloc
 
 }  // namespace
 
-std::vector<TileData> BuildAllTiles(const FieldSettings& s, const std::vector<GroundBox>& blocked) {
-    std::vector<TileData> tiles;
-    for (int tz = 0; tz < s.tilesZ(); ++tz) {
-        for (int tx = 0; tx < s.tilesX(); ++tx) {
-            TileData tile = BuildTile(s, blocked, tx, tz);
-            if (tile.data) tiles.push_back(tile);
+std::vector<TileData> BuildTiles(const FieldSettings& s, const std::vector<GroundBox>& blocked,
+                                 const std::vector<std::pair<int, int>>& where, int threads) {
+    std::vector<TileData> tiles(where.size());
+    const int count = static_cast<int>(where.size());
+    // Claimed one at a time: tiles with obstacles take several times longer than open ones.
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            const auto [tx, tz] = where[static_cast<std::size_t>(i)];
+            tiles[static_cast<std::size_t>(i)] = BuildTile(s, blocked, tx, tz);
         }
+    };
+    const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int helpers = std::min(threads > 0 ? threads : hardware, count) - 1;
+    std::vector<std::thread> pool;
+    for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return tiles;
+}
+
+std::vector<TileData> BuildAllTiles(const FieldSettings& s, const std::vector<GroundBox>& blocked, int threads) {
+    std::vector<std::pair<int, int>> where;
+    for (int tz = 0; tz < s.tilesZ(); ++tz) {
+        for (int tx = 0; tx < s.tilesX(); ++tx) where.emplace_back(tx, tz);
     }
+    std::vector<TileData> tiles = BuildTiles(s, blocked, where, threads);
+    std::erase_if(tiles, [](const TileData& t) { return t.data == nullptr; });
     return tiles;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 namespace sf::nav {
@@ -37,8 +38,13 @@ struct TileData {
 
 // Builds one tile of the ground minus the boxes. Thread-safe: touches only its arguments.
 TileData BuildTile(const FieldSettings& settings, const std::vector<GroundBox>& blocked, int tx, int tz);
-// Every tile, row by row.
-std::vector<TileData> BuildAllTiles(const FieldSettings& settings, const std::vector<GroundBox>& blocked);
+// The tiles at `where` (tx, tz), in that order, built on up to `threads` threads (0: one per core).
+// Each tile's build reads only its inputs, so the bytes do not depend on the thread count.
+std::vector<TileData> BuildTiles(const FieldSettings& settings, const std::vector<GroundBox>& blocked,
+                                 const std::vector<std::pair<int, int>>& where, int threads = 0);
+// Every tile with something walkable, row by row.
+std::vector<TileData> BuildAllTiles(const FieldSettings& settings, const std::vector<GroundBox>& blocked,
+                                    int threads = 0);
 void FreeTile(TileData& tile);
 void FreeTiles(std::vector<TileData>& tiles);
 

@@ -273,14 +273,15 @@ void PathService::UpdateGraphs(Vector3 center, Vector3 size) {
     const int tx0 = tileOf(minX, s.minX, s.tilesX()), tx1 = tileOf(maxX, s.minX, s.tilesX());
     const int tz0 = tileOf(minZ, s.minZ, s.tilesZ()), tz1 = tileOf(maxZ, s.minZ, s.tilesZ());
 
-    const std::vector<nav::GroundBox> boxes = ActiveFootprints();
+    std::vector<std::pair<int, int>> where;
     for (int tz = tz0; tz <= tz1; ++tz) {
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            nav::TileData t = nav::BuildTile(s, boxes, tx, tz);
-            m.mesh->removeTile(m.mesh->getTileRefAt(tx, tz, 0), nullptr, nullptr);
-            if (t.data && dtStatusFailed(m.mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                nav::FreeTile(t);
-            }
+        for (int tx = tx0; tx <= tx1; ++tx) where.emplace_back(tx, tz);
+    }
+    // Built on every core: the battle waits for them.
+    for (nav::TileData& t : nav::BuildTiles(s, ActiveFootprints(), where)) {
+        m.mesh->removeTile(m.mesh->getTileRefAt(t.tx, t.tz, 0), nullptr, nullptr);
+        if (t.data && dtStatusFailed(m.mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            nav::FreeTile(t);
         }
     }
     // Polygon references of the rebuilt tiles changed: a search under way starts again, bodies on
