@@ -8,14 +8,20 @@
 namespace sf::test {
 namespace {
 
+// Ground of 2 halfX by 2 halfZ round the origin.
+nav::FieldSettings Field(float halfX, float halfZ) {
+    nav::FieldSettings s;
+    s.minX = -halfX;
+    s.maxX = halfX;
+    s.minZ = -halfZ;
+    s.maxZ = halfZ;
+    return s;
+}
+
 // Builds of a field seen before come from the kept tiles: the same bytes, owned by each caller
 // (the mesh frees what it takes), and an obstacle set seen first is built, not served stale.
 TEST(NavMeshBuilder, ATileBuiltAgainIsAnEqualCopyAndNewObstaclesBuildAnew) {
-    nav::FieldSettings s;
-    s.minX = -1.6f;
-    s.maxX = 1.6f;
-    s.minZ = -1.6f;
-    s.maxZ = 1.6f;
+    const nav::FieldSettings s = Field(1.6f, 1.6f);
     const std::vector<nav::GroundBox> open;
     const std::vector<nav::GroundBox> blocked{{-0.5f, -0.5f, 0.5f, 0.5f}};
 
@@ -41,11 +47,7 @@ TEST(NavMeshBuilder, ATileBuiltAgainIsAnEqualCopyAndNewObstaclesBuildAnew) {
 // Tiles built on several threads come back in the order asked, each where it belongs, with the
 // bytes one thread builds; a tile with nothing walkable is left out of the whole field.
 TEST(NavMeshBuilder, TilesOnSeveralThreadsComeInOrderWithTheSameBytes) {
-    nav::FieldSettings s;
-    s.minX = -4;
-    s.maxX = 4;
-    s.minZ = -3;
-    s.maxZ = 3;
+    nav::FieldSettings s = Field(4, 3);
     s.tileCells = 16;
     // The middle tiles are blocked whole.
     const std::vector<nav::GroundBox> blocked{{-0.8f, -3.5f, 0.8f, 3.5f}, {2, 1, 3, 2}};
