@@ -70,7 +70,8 @@ def load_table(path):
 
 
 def band_of(kind, level):
-    if kind == "tower":
+    # A generated level's battles each draw their own record; the CSV's kind is only the first one's.
+    if kind == "tower" and level <= LAST_RECORD:
         return TOWER_BAND, TOWER_TARGET
     return BAND, EARLY_TARGET if level <= EARLY_UNTIL else TARGET
 

@@ -167,10 +167,12 @@ LINE_SHARE = {"front": 0.45, "middle": 0.3, "flank": 0.15, "back": 0.1}
 
 # Levels whose records generated levels (101 on) draw from: late ones, no breathers.
 RANDOM_LEVEL_FROM = 80
-# Their enemy's health and attack grow by the difficulty degree, so its strength by its square; the
-# player's grows about 1.65 times from level 90 to level 120, which a degree of about 0.28 at level
-# 120 matches.
-GENERATION = dict(LevelStart=100, Difficultdegree=0.07, Degreegrowth=0.0175, Growthconstant=1.0)
+# Their enemy's health and attack grow by the difficulty degree, so its strength by its square. The
+# records drawn were made for the armies of levels 80-100, weaker than the one a player brings past
+# 100, so the degree counts from level 92 and level 101 already starts at 0.15; it grows by 0.019 a
+# level (every fifth level holds), the pace at which the player's own armies keep winning about as
+# often: 0.44 at level 120. Counted from 100 at twice the growth, 101-110 were too easy.
+GENERATION = dict(LevelStart=92, Difficultdegree=0.076, Degreegrowth=0.019, Growthconstant=1.0)
 
 # ---------------------------------------------------------------------------------------------
 

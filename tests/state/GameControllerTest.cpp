@@ -325,7 +325,7 @@ TEST_F(GameControllerTest, TuningTablesLoadAtStartUp) {
     EXPECT_FALSE(controller.bonusDamageUser.diff.empty());
     EXPECT_EQ(controller.bonusDamageUser.diff.size(), controller.bonusDamageUser.damageBonus.size());
     EXPECT_FALSE(controller.bonusCounter.bonusCounter.empty());
-    EXPECT_EQ(controller.dataMapGeneration.levelStart, 100);
+    EXPECT_EQ(controller.dataMapGeneration.levelStart, 92);
 }
 
 TEST_F(GameControllerTest, ALaterControllerRemovesItself) {
