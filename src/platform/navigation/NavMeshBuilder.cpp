@@ -275,14 +275,23 @@ TileData BuildNewTile(const FieldSettings& s, const std::vector<GroundBox>& bloc
 
 std::vector<TileData> BuildTiles(const FieldSettings& s, const std::vector<GroundBox>& blocked,
                                  const std::vector<std::pair<int, int>>& where, int threads) {
+    // Kept tiles are copied here; only the others are worth a thread.
+    TileCache& cache = TileCache::Shared();
     std::vector<TileData> tiles(where.size());
-    const int count = static_cast<int>(where.size());
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        const auto [tx, tz] = where[i];
+        tiles[i] = {tx, tz, nullptr, 0};
+        if (!cache.Find(TileCache::Key(s, blocked, tx, tz), tiles[i])) missing.push_back(i);
+    }
+    const int count = static_cast<int>(missing.size());
     // Claimed one at a time: tiles with obstacles take several times longer than open ones.
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            const auto [tx, tz] = where[static_cast<std::size_t>(i)];
-            tiles[static_cast<std::size_t>(i)] = BuildTile(s, blocked, tx, tz);
+        for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            TileData& tile = tiles[missing[static_cast<std::size_t>(k)]];
+            tile = BuildNewTile(s, blocked, tile.tx, tile.tz);
+            cache.Keep(TileCache::Key(s, blocked, tile.tx, tile.tz), tile);
         }
     };
     const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
