@@ -14,6 +14,7 @@ namespace sf {
 
 namespace {
 
+constexpr int kChunk = 16;  // bodies per job piece: enough work to pay for the hand-off
 constexpr float kLookMargin = 0.06f;  // how much further than last step's farthest neighbour to look first
 
 float Length(Vector2 v) {
@@ -69,7 +70,6 @@ HalfPlane BodyLine(Vector2 rel, Vector2 relVelocity, float combinedRadius, Vecto
     line.point = ownVelocity + u * share;
     return line;
 }
-
 
 #if defined(__SSE2__)
 // BodyLine for four neighbours j[0..4) of a body at p moving at own: every lane works all three
@@ -152,27 +152,21 @@ void BodyLinesX4(const CrowdBodies& bodies, const int* j, Vector2 p, Vector2 own
 }  // namespace
 
 void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
-    BuildGrid(bodies);
-    auto job = [&](int begin, int end) { Solve(bodies, walls, dt, begin, end); };
-    if (pool != nullptr) {
-        pool->Run(bodies.size(), kChunk, job);
-    } else {
-        job(0, bodies.size());
-    }
-}
-
-void LocalAvoidance::BuildGrid(const CrowdBodies& bodies) {
     // Cells of half the range: few rows per search, and each row's points are scanned in one run.
     float cell = 0.25f;
     for (float r : bodies.range) cell = std::max(cell, r * 0.5f);
     grid_.Build(bodies.position, cell);
     lookFirst_.resize(bodies.position.size(), 0.f);
-}
-
-void LocalAvoidance::Solve(CrowdBodies& bodies, const WallGrid& walls, float dt, int begin, int end) {
-    for (int i = begin; i < end; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
+    auto job = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const auto s = static_cast<std::size_t>(i);
+            bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
+        }
+    };
+    if (pool != nullptr) {
+        pool->Run(bodies.size(), kChunk, job);
+    } else {
+        job(0, bodies.size());
     }
 }
 

@@ -33,14 +33,6 @@ public:
     // Rebuilds the neighbour grid and fills bodies.newVelocity; pool may be null (one thread).
     void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
 
-    // Step in two parts, for a caller that runs more per body in the same job: the grid over
-    // bodies.position first, then newVelocity of bodies [begin, end), from any thread.
-    void BuildGrid(const CrowdBodies& bodies);
-    void Solve(CrowdBodies& bodies, const WallGrid& walls, float dt, int begin, int end);
-
-    // Bodies per job piece: enough work to pay for the hand-off.
-    static constexpr int kChunk = 16;
-
     // The new velocity of body i (grid built over bodies.position). lookFirst, if given, is how far
     // to look for neighbours first and is updated for the next step; it never changes the answer.
     Vector2 NewVelocity(int i, const CrowdBodies& bodies, const AgentGrid& grid, const WallGrid& walls, float dt,

@@ -226,13 +226,7 @@ TileData BuildNewTile(const FieldSettings& s, const std::vector<GroundBox>& bloc
 }  // namespace
 
 TileData BuildTile(const FieldSettings& s, const std::vector<GroundBox>& blocked, int tx, int tz) {
-    TileCache& cache = TileCache::Shared();
-    const std::string key = TileCache::Key(s, blocked, tx, tz);
-    TileData tile{tx, tz, nullptr, 0};
-    if (cache.Find(key, tile)) return tile;
-    tile = BuildNewTile(s, blocked, tx, tz);
-    cache.Keep(key, tile);
-    return tile;
+    return BuildTiles(s, blocked, {{tx, tz}}, 1).front();
 }
 
 namespace {
@@ -279,19 +273,21 @@ std::vector<TileData> BuildTiles(const FieldSettings& s, const std::vector<Groun
     TileCache& cache = TileCache::Shared();
     std::vector<TileData> tiles(where.size());
     std::vector<std::size_t> missing;
+    std::vector<std::string> keys(where.size());
     for (std::size_t i = 0; i < where.size(); ++i) {
         const auto [tx, tz] = where[i];
         tiles[i] = {tx, tz, nullptr, 0};
-        if (!cache.Find(TileCache::Key(s, blocked, tx, tz), tiles[i])) missing.push_back(i);
+        keys[i] = TileCache::Key(s, blocked, tx, tz);
+        if (!cache.Find(keys[i], tiles[i])) missing.push_back(i);
     }
     const int count = static_cast<int>(missing.size());
     // Claimed one at a time: tiles with obstacles take several times longer than open ones.
     std::atomic<int> next{0};
     auto work = [&] {
         for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-            TileData& tile = tiles[missing[static_cast<std::size_t>(k)]];
-            tile = BuildNewTile(s, blocked, tile.tx, tile.tz);
-            cache.Keep(TileCache::Key(s, blocked, tile.tx, tile.tz), tile);
+            const std::size_t i = missing[static_cast<std::size_t>(k)];
+            tiles[i] = BuildNewTile(s, blocked, tiles[i].tx, tiles[i].tz);
+            cache.Keep(keys[i], tiles[i]);
         }
     };
     const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
