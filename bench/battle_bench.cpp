@@ -16,6 +16,7 @@
 #include "battle/SquadController.h"
 #include "platform/engine/Engine.h"
 #include "platform/navigation/PathService.h"
+#include "platform/system/WorkerPool.h"
 #include "scenes/BattleSim.h"
 #include "scenes/GameRuntime.h"
 #include "state/GameController.h"
@@ -132,7 +133,8 @@ BENCHMARK(BM_BattleFrame)
     ->Unit(benchmark::kMillisecond);
 
 // A whole headless run of a mid-campaign tower level: start-up, loading, the battle and the end.
-// The argument is the crowd's avoidance threads, as `sim --threads` sets them (the battle is the same).
+// The argument is the crowd's avoidance threads, as `sim --threads` sets them (the battle is the same;
+// 0: one per core).
 void BM_SimMidCampaign(benchmark::State& state) {
     double setUp = 0, battle = 0;
     for (auto _ : state) {
@@ -153,8 +155,16 @@ void BM_SimMidCampaign(benchmark::State& state) {
     }
     // Where a run's time goes: start-up and loading the level, then the battle's frames (wall ms).
     state.counters["setup_ms"] = setUp / static_cast<double>(state.iterations());
+    if (state.range(0) == 0) state.SetLabel("one thread per core: " + std::to_string(WorkerPool::Resolve(0)));
     state.counters["battle_ms"] = battle / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SimMidCampaign)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimMidCampaign)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

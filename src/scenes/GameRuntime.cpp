@@ -19,9 +19,8 @@
 #include "platform/ui/FontLibrary.h"
 #include "presentation/Pictures.h"
 #include "presentation/SoundAndAudioManager.h"
-#include "scenes/CameraFileCheck.h"
-#include "state/data/LanguageDataLoader.h"
 #include "scenes/ArmyScreensBuilder.h"
+#include "scenes/CameraFileCheck.h"
 #include "scenes/GameScene.h"
 #include "scenes/InterfaceScene.h"
 #include "scenes/LoadingManager.h"
@@ -31,6 +30,7 @@
 #include "services/ServicesBuilder.h"
 #include "state/GameController.h"
 #include "state/data/ContentCheck.h"
+#include "state/data/LanguageDataLoader.h"
 #include "units/Character.h"
 #include "units/CharacterAnimation.h"
 #include "units/RVOAgentMovement.h"
@@ -114,7 +114,9 @@ bool GameRuntime::Complete(const Options& options, std::vector<std::string>& err
     InterfaceScene::SetLayout(std::move(interfaceLayout_));
     const bool sound = options.sound && OpenAudio(options.audioOpening);
     PictureCache pictureCache(cacheDir_);
-    portraits_ = RenderPortraits(looks_, options.renderer, 256, &pictureCache);
+    // A run that never draws shows no card: a pixel of each kind's colour stands in.
+    const bool draws = options.renderer || options.willDraw;
+    portraits_ = RenderPortraits(looks_, options.renderer, draws ? 256 : 1, &pictureCache);
     // The clips must be ready before the scenes take copies of them. Without a device they are
     // not needed: what has not begun is skipped and the rest dropped.
     if (!sound && synthesis_) synthesis_->Cancel();

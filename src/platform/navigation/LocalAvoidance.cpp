@@ -151,22 +151,31 @@ void BodyLinesX4(const CrowdBodies& bodies, const int* j, Vector2 p, Vector2 own
 
 }  // namespace
 
-void LocalAvoidance::Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
+void LocalAvoidance::Begin(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
     // Cells of half the range: few rows per search, and each row's points are scanned in one run.
     float cell = 0.25f;
     for (float r : bodies.range) cell = std::max(cell, r * 0.5f);
     grid_.Build(bodies.position, cell);
     lookFirst_.resize(bodies.position.size(), 0.f);
-    auto job = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const auto s = static_cast<std::size_t>(i);
-            bodies.newVelocity[s] = NewVelocity(i, bodies, grid_, walls, dt, &lookFirst_[s]);
-        }
-    };
-    if (pool != nullptr) {
-        pool->Run(bodies.size(), kChunk, job);
+    job_ = Job{this, &bodies, &walls, dt, pool};
+    if (pool != nullptr) pool->Start(bodies.size(), kChunk, job_);
+}
+
+void LocalAvoidance::Finish() {
+    if (job_.bodies == nullptr) return;
+    if (job_.pool != nullptr) {
+        job_.pool->Finish();
     } else {
-        job(0, bodies.size());
+        job_(0, job_.bodies->size());
+    }
+    job_ = {};
+}
+
+void LocalAvoidance::Job::operator()(int begin, int end) const {
+    for (int i = begin; i < end; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        bodies->newVelocity[s] =
+            avoidance->NewVelocity(i, *bodies, avoidance->grid_, *walls, dt, &avoidance->lookFirst_[s]);
     }
 }
 

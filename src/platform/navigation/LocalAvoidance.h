@@ -31,7 +31,15 @@ public:
     bool fourAtOnce = true;
 
     // Rebuilds the neighbour grid and fills bodies.newVelocity; pool may be null (one thread).
-    void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
+    void Step(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool) {
+        Begin(bodies, walls, dt, pool);
+        Finish();
+    }
+    // Step in two halves: Begin rebuilds the grid and hands the bodies to the pool's workers,
+    // Finish works out what is left and returns once every new velocity is in. In between, the
+    // caller may do anything that leaves bodies and walls alone.
+    void Begin(CrowdBodies& bodies, const WallGrid& walls, float dt, WorkerPool* pool);
+    void Finish();
 
     // The new velocity of body i (grid built over bodies.position). lookFirst, if given, is how far
     // to look for neighbours first and is updated for the next step; it never changes the answer.
@@ -43,6 +51,17 @@ private:
     int BodyLines(int i, const CrowdBodies& bodies, const AgentGrid& grid, float dt, HalfPlane* lines,
                   float* lookFirst) const;
 
+    // The step in hand, between Begin and Finish.
+    struct Job {
+        LocalAvoidance* avoidance = nullptr;
+        CrowdBodies* bodies = nullptr;
+        const WallGrid* walls = nullptr;
+        float dt = 0;
+        WorkerPool* pool = nullptr;
+        void operator()(int begin, int end) const;
+    };
+
+    Job job_;
     AgentGrid grid_;
     // Per body slot: last step's farthest neighbour, a little further. Neighbours move little in a
     // step, so the search rarely has to look wider.

@@ -66,6 +66,9 @@ struct PathService::Impl {
     CrowdSolver solver = CrowdSolver::Own;  // the one the bodies are in
     CrowdBodies bodies;
     LocalAvoidance avoidance;
+    std::vector<CrowdAgent*> stepping;  // the bodies of the step under way, in the order of `bodies`
+    float stepDt = 0;
+    int stepFrame = 0;
     WallGrid walls;
     bool wallsDirty = true;
     std::unique_ptr<WorkerPool> pool;
@@ -295,8 +298,11 @@ void PathService::UpdateGraphs(Vector3 center, Vector3 size) {
 void PathService::Frame() {
     Impl& m = impl();
     if (m.scanning() && m.scan.wait_for(std::chrono::seconds(0)) == std::future_status::ready) LandScan();
-    if (instance == this) StepCrowd();
+    // The searches are served while the workers work out the crowd's avoidance: neither touches
+    // what the other reads, and a search's callback never looks at a body's step.
+    const bool stepping = instance == this && BeginCrowdStep();
     ServePaths();
+    if (stepping) FinishOwnCrowd();
 }
 
 void PathService::LandScan() {
@@ -377,9 +383,9 @@ bool InsidePoly(const dtNavMesh& mesh, dtPolyRef ref, Vector2 p) {
 
 }  // namespace
 
-void PathService::StepCrowd() {
+bool PathService::BeginCrowdStep() {
     Impl& m = impl();
-    if (!m.mesh) return;
+    if (!m.mesh) return false;
     if (crowdSolver != m.solver) {
         // Bodies join the other crowd afresh.
         ForgetBodies();
@@ -388,11 +394,12 @@ void PathService::StepCrowd() {
     }
     const float dt = Time::deltaTime();
     const int frame = Time::frameCount();
-    if (m.solver == CrowdSolver::Own) {
-        StepOwnCrowd(dt, frame);
-    } else {
+    if (m.solver != CrowdSolver::Own) {
         StepStockCrowd(dt, frame);
+        return false;
     }
+    BeginOwnCrowd(dt, frame);
+    return true;
 }
 
 void PathService::ForgetBodies() {
@@ -418,10 +425,14 @@ void PathService::StepStockCrowd(float dt, int frame) {
     m.stock->Step(*this, graph, maxCrowdAgents, dt, frame);
 }
 
-void PathService::StepOwnCrowd(float dt, int frame) {
+void PathService::BeginOwnCrowd(float dt, int frame) {
     Impl& m = impl();
     if (m.wallsDirty) ExtractWalls();
-    const std::vector<CrowdAgent*>& agents = CrowdAgent::Active();
+    // The bodies of this step: a body that leaves before it ends is left out of the move.
+    std::vector<CrowdAgent*>& agents = m.stepping;
+    agents = CrowdAgent::Active();
+    m.stepDt = dt;
+    m.stepFrame = frame;
     const int n = static_cast<int>(agents.size());
     CrowdBodies& b = m.bodies;
     b.Resize(n);
@@ -459,15 +470,25 @@ void PathService::StepOwnCrowd(float dt, int frame) {
 
     if (dt > 0) {
         const int threads = WorkerPool::Resolve(avoidanceThreads);
-        if (threads > 1 && (!m.pool || m.pool->threads() != threads)) m.pool = std::make_unique<WorkerPool>(threads);
-        m.avoidance.Step(b, m.walls, dt, threads > 1 ? m.pool.get() : nullptr);
+        if (threads > 1 && (!m.pool || m.pool->threads() != threads))
+            m.pool = std::make_unique<WorkerPool>(threads);
+        m.avoidance.Begin(b, m.walls, dt, threads > 1 ? m.pool.get() : nullptr);
     }
+}
 
+void PathService::FinishOwnCrowd() {
+    Impl& m = impl();
+    const float dt = m.stepDt;
+    if (dt > 0) m.avoidance.Finish();
+    const std::vector<CrowdAgent*>& agents = m.stepping;
+    const CrowdBodies& b = m.bodies;
+    const int n = static_cast<int>(agents.size());
     // Moving along the ground is cheap while a body stays on its polygon, so it is done here, in order.
     for (int k = 0; k < n; ++k) {
         CrowdAgent::State& st = agents[static_cast<std::size_t>(k)]->state_.value;
+        if (st.service != this || st.index != k) continue;
         const auto s = static_cast<std::size_t>(k);
-        st.stepFrame = frame;
+        st.stepFrame = m.stepFrame;
         if (!st.onGround) {
             st.delta = {};
             st.velocity = {};

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/engine/ComponentOf.h"
+#include "platform/engine/FreshOnCopy.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "platform/engine/FreshOnCopy.h"
 #include "platform/navigation/Path.h"
 
 namespace sf {
@@ -26,9 +26,11 @@ class Seeker;
 //
 // Every frame, after the fixed steps and before Update, the service (the `instance`) takes over a
 // finished scan, steps the crowd once for every active CrowdAgent (reciprocal velocity obstacles
-// against each other and the graph's edges, see LocalAvoidance), and then serves queued path
-// searches in request order within an iteration budget, calling back as each one ends. The worker
-// thread only scans: what a search answers depends on the requests and the graph, never on timing.
+// against each other and the graph's edges, see LocalAvoidance), and serves queued path searches
+// in request order within an iteration budget, calling back as each one ends. The searches run
+// while the avoidance threads work, before the bodies move: a callback sees the crowd as it was
+// at the frame's start. The scan's thread only scans: what a search answers depends on the
+// requests and the graph, never on timing.
 // Searches asked while the first scan runs wait for it.
 class PathService : public ComponentOf<PathService> {
 public:
@@ -99,8 +101,11 @@ private:
 
     void Frame();
     void LandScan();
-    void StepCrowd();
-    void StepOwnCrowd(float dt, int frame);
+    // Steps the stock crowd, or gathers the own crowd's bodies and starts their avoidance (then
+    // true: FinishOwnCrowd moves them).
+    bool BeginCrowdStep();
+    void BeginOwnCrowd(float dt, int frame);
+    void FinishOwnCrowd();
     void StepStockCrowd(float dt, int frame);
     // The body's walkable polygon for p, its last one first; p is brought onto the ground.
     bool Locate(std::uint64_t& poly, Vector2& p);

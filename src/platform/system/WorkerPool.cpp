@@ -49,28 +49,35 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : workers_) t.join();
 }
 
-void WorkerPool::RunErased(int count, int minChunk, Call call, const void* job) {
-    if (count <= 0) return;
-    const int pieces = threads() * 4;  // a few chunks a thread evens out uneven work
-    int chunk = std::max({1, minChunk, (count + pieces - 1) / pieces});
-    chunk = std::max(chunk, (count + kMaxChunks - 1) / kMaxChunks);
-    if (workers_.empty() || chunk >= count) {
-        call(job, 0, count);
-        return;
-    }
-    const int chunks = (count + chunk - 1) / chunk;
+void WorkerPool::StartErased(int count, int minChunk, Call call, const void* job) {
     call_ = call;
     job_ = job;
-    count_ = count;
+    count_ = std::max(count, 0);
+    const int pieces = threads() * 4;  // a few chunks a thread evens out uneven work
+    int chunk = std::max({1, minChunk, (count_ + pieces - 1) / pieces});
+    chunk = std::max(chunk, (count_ + kMaxChunks - 1) / kMaxChunks);
+    shared_ = !workers_.empty() && chunk < count_;
+    if (!shared_) return;
+    chunks_ = (count_ + chunk - 1) / chunk;
     chunkSize_ = chunk;
     chunksDone_.store(0, std::memory_order_relaxed);
     const std::uint32_t number = generation_.load(std::memory_order_relaxed) + 1;
-    claims_.store(ClaimWord(number, chunks, 0), std::memory_order_release);
+    claims_.store(ClaimWord(number, chunks_, 0), std::memory_order_release);
     generation_.store(number);
     if (sleepers_.load() > 0) generation_.notify_all();
-    RunChunks();
-    // The others finish the chunks they took; the job's data must outlive them.
-    while (chunksDone_.load(std::memory_order_acquire) != chunks) Pause();
+}
+
+void WorkerPool::Finish() {
+    if (call_ == nullptr) return;
+    if (!shared_) {
+        if (count_ > 0) call_(job_, 0, count_);
+    } else {
+        RunChunks();
+        // The others finish the chunks they took; the job's data must outlive them.
+        while (chunksDone_.load(std::memory_order_acquire) != chunks_) Pause();
+    }
+    call_ = nullptr;
+    job_ = nullptr;
 }
 
 void WorkerPool::RunChunks() {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace sf {
@@ -30,19 +29,27 @@ public:
     // Calls job(begin, end) over chunks of [0, count) of at least minChunk items.
     template <class Job>
     void Run(int count, int minChunk, Job&& job) {
-        using Callable = std::remove_reference_t<Job>;
-        const Call call = [](const void* j, int begin, int end) {
-            (*static_cast<Callable*>(const_cast<void*>(j)))(begin, end);
-        };
-        RunErased(count, minChunk, call, static_cast<const void*>(std::addressof(job)));
+        Start(count, minChunk, job);
+        Finish();
     }
+    // Run in two halves, so the caller can do other work while the workers begin: Start hands the
+    // job out and returns at once; Finish takes the chunks still left and returns when all are
+    // done. The job must outlive Finish, and one job is in hand at a time.
+    template <class Job>
+    void Start(int count, int minChunk, Job& job) {
+        const Call call = [](const void* j, int begin, int end) {
+            (*static_cast<Job*>(const_cast<void*>(j)))(begin, end);
+        };
+        StartErased(count, minChunk, call, static_cast<const void*>(std::addressof(job)));
+    }
+    void Finish();
 
     // What a requested thread count comes to on this machine (0: one per core; at least 1).
     static int Resolve(int requested);
 
 private:
     using Call = void (*)(const void* job, int begin, int end);
-    void RunErased(int count, int minChunk, Call call, const void* job);
+    void StartErased(int count, int minChunk, Call call, const void* job);
     void WorkerLoop();
     // Claims and runs chunks of the job in hand until none is left.
     void RunChunks();
@@ -54,6 +61,8 @@ private:
     const void* job_ = nullptr;
     int count_ = 0;
     int chunkSize_ = 1;
+    int chunks_ = 0;       // of the job in hand
+    bool shared_ = false;  // handed to the workers; otherwise Finish runs it whole
     // Claims: the job's number in the high half, the chunk count and the next chunk below.
     std::atomic<std::uint64_t> claims_{0};
     std::atomic<int> chunksDone_{0};

@@ -40,7 +40,28 @@ TEST(WorkerPool, EachJobIsCompleteWhenRunReturns) {
         pool.Run(static_cast<int>(slots.size()), 8, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) slots[static_cast<std::size_t>(i)] = job;
         });
-        for (std::size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i], job) << "job " << job << " slot " << i;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            ASSERT_EQ(slots[i], job) << "job " << job << " slot " << i;
+    }
+}
+
+// A run split in two, with a job the workers share and one they never do (one thread, or too few
+// items): every index is done once when Finish returns, and a second Finish has nothing to do.
+TEST(WorkerPool, StartAndFinishSplitARun) {
+    for (const int threads : {1, 4}) {
+        for (const int count : {3, 500}) {
+            WorkerPool pool(threads);
+            std::vector<std::atomic<int>> hits(static_cast<std::size_t>(count));
+            auto job = [&](int begin, int end) {
+                for (int i = begin; i < end; ++i) hits[static_cast<std::size_t>(i)]++;
+            };
+            pool.Start(count, 8, job);
+            pool.Finish();
+            pool.Finish();
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1)
+                    << "threads " << threads << " index " << i;
+        }
     }
 }
 
