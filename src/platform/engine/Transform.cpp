@@ -104,14 +104,30 @@ __m128 Cross(__m128 a, __m128 b) {
 // The fields of one level read as four lanes at once. A Vector3 field is followed by more of the
 // transform (the rotation after the position, the owner after the scale), so the fourth lane is
 // read from inside the object and cleared; the point's fourth lane stays zero throughout.
+//
+// Most levels above a soldier only shift (no turn, unit scale): for a finite point the formula then
+// comes to the point plus the offset, bit for bit, unless an offset axis is -0 (the turn's signed
+// zeros would then show), so such a level is one addition.
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     __m128 p = Load(localPoint);
     const __m128 two = _mm_set1_ps(2.0f);
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128i noTurn = _mm_set_epi32(0x3f800000, 0, 0, 0);
+    const __m128i unitScale = _mm_set_epi32(0, 0x3f800000, 0x3f800000, 0x3f800000);
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));  // the cleared fourth lane is +0
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
     for (const Transform* t = this; t; t = t->parent_) {
         const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
         const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
         const __m128 offset = _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz);
+        const __m128i special = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(p), exponent), exponent);
+        const __m128i plain = _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(q), noTurn),
+                                            _mm_cmpeq_epi32(_mm_castps_si128(scale), unitScale));
+        const __m128i spoilt = _mm_or_si128(special, _mm_cmpeq_epi32(_mm_castps_si128(offset), negativeZero));
+        if (_mm_movemask_epi8(_mm_andnot_si128(spoilt, plain)) == 0xffff) {
+            p = _mm_add_ps(p, offset);
+            continue;
+        }
         const __m128 v = _mm_mul_ps(scale, p);
         const __m128 turn = _mm_mul_ps(Cross(q, v), two);
         const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));

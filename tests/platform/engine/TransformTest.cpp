@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -181,7 +182,7 @@ TEST_F(TransformTest, BadParentsAreRefused) {
 
 // World points, local points and turns must keep the exact bits of the plain formulas, whatever the chain holds: a change
 // here moves every soldier and with it every battle. Checked against the formula walked in the
-// test, over random chains with turns, mirrored and zero scales, and signed zeros.
+// test, over random chains with turns, mirrored and zero scales, signed zeros and infinite points.
 TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-50, 50);
@@ -216,7 +217,8 @@ TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
             if (kind >= 2) t->localRotation = Quaternion::Euler({angle(rng), angle(rng), angle(rng)});
             if (kind == 3) t->localScale = {scales[rng() % 7], scales[rng() % 7], scales[rng() % 7]};
         }
-        const Vector3 points[] = {{}, {-0.f, 0, -0.f}, {coord(rng), coord(rng), coord(rng)}};
+        const float inf = std::numeric_limits<float>::infinity();
+        const Vector3 points[] = {{}, {-0.f, 0, -0.f}, {coord(rng), coord(rng), coord(rng)}, {inf, 2, -inf}};
         for (Vector3 p : points) {
             EXPECT_EQ(bits(t->TransformPoint(p)), bits(plain(*t, p))) << "chain " << chain;
             if (t->parent()) {
