@@ -1,5 +1,6 @@
 #include "scenes/GameRuntime.h"
 
+#include <future>
 #include <random>
 #include <utility>
 
@@ -143,12 +144,22 @@ bool GameRuntime::Complete(const Options& options, std::vector<std::string>& err
 
 std::optional<GameRuntime::Content> GameRuntime::LoadContent(const std::filesystem::path& assetRoot,
                                                              std::vector<DataError>& errors) {
-    ContentReport report = ContentCheck::Run(assetRoot);
-    std::optional<FieldLayout> layout = FieldLayoutLoader::Load(assetRoot, report.errors);
-    std::vector<SoldierTemplateExtra> extras =
-        FieldLayoutLoader::LoadTemplateExtras(assetRoot, report.errors);
-    std::optional<SoundLibrary> sound = SoundLibrary::Load(assetRoot, report.errors);
-    std::optional<SoldierLooks> looks = SoldierLooks::Load(assetRoot, report.errors);
+    // The design data and the sound recipes are read on threads of their own meanwhile: they are
+    // the slowest and build nothing shared (the looks make meshes, numbered as they are made, so
+    // they stay here). Errors are listed in the same order whichever ends first.
+    std::future<ContentReport> checking =
+        std::async(std::launch::async, [&assetRoot] { return ContentCheck::Run(assetRoot); });
+    std::vector<DataError> soundErrors;
+    std::future<std::optional<SoundLibrary>> sounds = std::async(
+        std::launch::async, [&assetRoot, &soundErrors] { return SoundLibrary::Load(assetRoot, soundErrors); });
+    std::vector<DataError> layoutErrors, looksErrors;
+    std::optional<FieldLayout> layout = FieldLayoutLoader::Load(assetRoot, layoutErrors);
+    std::vector<SoldierTemplateExtra> extras = FieldLayoutLoader::LoadTemplateExtras(assetRoot, layoutErrors);
+    std::optional<SoldierLooks> looks = SoldierLooks::Load(assetRoot, looksErrors);
+    ContentReport report = checking.get();
+    std::optional<SoundLibrary> sound = sounds.get();
+    for (const auto* more : {&layoutErrors, &soundErrors, &looksErrors})
+        report.errors.insert(report.errors.end(), more->begin(), more->end());
     std::optional<FieldLooks> fieldLooks = FieldLooks::Load(assetRoot, report.errors);
     const bool cameraOk = CameraFileCheck::Run(assetRoot, report.errors);
     std::optional<ScriptableObjectLanguage> language = LanguageDataLoader::Load(assetRoot, report.errors);
