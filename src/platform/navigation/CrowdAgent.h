@@ -59,7 +59,6 @@ protected:
 private:
     friend class PathService;
     friend class StockCrowd;
-class StockCrowd;
 
     struct State {
         PathService* service = nullptr;  // the service whose crowd holds the body
@@ -75,6 +74,10 @@ class StockCrowd;
         int stepFrame = -1;  // frame of the last step
         std::uint64_t poly = 0;  // the walkable polygon under simPosition (0: not known)
         bool onGround = false;   // the last step found walkable ground for the body
+        // Where the body was last found inside insidePoly (0: nowhere), on which graph.
+        std::uint64_t insidePoly = 0;
+        Vector2 insideAt;
+        std::uint32_t insideGraph = 0;
     };
     FreshOnCopy<State> state_;
 };

@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -71,6 +72,7 @@ struct PathService::Impl {
     int stepFrame = 0;
     WallGrid walls;
     bool wallsDirty = true;
+    std::uint32_t graphVersion = 0;  // bumped whenever polygons may have changed
     std::unique_ptr<WorkerPool> pool;
     std::unique_ptr<StockCrowd> stock;
 
@@ -96,6 +98,7 @@ struct PathService::Impl {
         stock.reset();
         walls.Clear();
         wallsDirty = true;
+        ++graphVersion;
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
         query = nullptr;
@@ -291,6 +294,7 @@ void PathService::UpdateGraphs(Vector3 center, Vector3 size) {
     // them are found again and the crowd's walls are gathered anew.
     m.searching = false;
     m.wallsDirty = true;
+    ++m.graphVersion;
 }
 
 // --- The frame ---
@@ -448,7 +452,7 @@ void PathService::BeginOwnCrowd(float dt, int frame) {
                           (here - st.simPosition).sqrMagnitude() > kTeleportTolerance * kTeleportTolerance ||
                           !m.mesh->isValidPolyRef(static_cast<dtPolyRef>(st.poly));
         Vector2 at = held ? here : st.simPosition;
-        if (held) st.onGround = Locate(st.poly, at);
+        if (held) st.onGround = LocateHeld(a, at);
         st.service = this;
         st.index = k;
         st.simPosition = here;  // the movement is measured from the game's position
@@ -504,10 +508,35 @@ void PathService::FinishOwnCrowd() {
     }
 }
 
-bool PathService::Locate(std::uint64_t& poly, Vector2& p) {
+bool PathService::LocateHeld(CrowdAgent& agent, Vector2& p) {
+    Impl& m = impl();
+    CrowdAgent::State& st = agent.state_.value;
+    // A body held in place (a soldier fighting) stands where it stood: the same point in the same
+    // polygon of the same graph is inside it again.
+    auto same = [](Vector2 a, Vector2 b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    if (st.poly != 0 && st.insidePoly == st.poly && st.insideGraph == m.graphVersion && same(st.insideAt, p))
+        return true;
+    st.insidePoly = 0;
+    if (Inside(st.poly, p)) {
+        st.insidePoly = st.poly;
+        st.insideAt = p;
+        st.insideGraph = m.graphVersion;
+        return true;
+    }
+    return Locate(st.poly, p);
+}
+
+bool PathService::Inside(std::uint64_t poly, Vector2 p) {
     Impl& m = impl();
     const auto ref = static_cast<dtPolyRef>(poly);
-    if (ref != 0 && m.mesh->isValidPolyRef(ref) && InsidePoly(*m.mesh, ref, p)) return true;
+    return ref != 0 && m.mesh->isValidPolyRef(ref) && InsidePoly(*m.mesh, ref, p);
+}
+
+bool PathService::Locate(std::uint64_t& poly, Vector2& p) {
+    Impl& m = impl();
+    if (Inside(poly, p)) return true;
     const float at[3] = {p.x, m.built.groundY, p.y};
     float half[3];
     m.SearchExtents(half, maxNearestDistance);

@@ -167,6 +167,22 @@ TEST_F(CrowdTest, ABoxAddedUnderWalkingBodiesPushesThemOut) {
     }
 }
 
+// A body the game holds in place is found inside its polygon frame after frame; when a barrier
+// goes down over it, the new graph is asked again and the step leads it out.
+TEST_F(CrowdTest, ABodyHeldInPlaceIsLedOutOfABarrierPutDownOverIt) {
+    WaitForScan();
+    GameObject* standing = scene().CreateGameObject("Striker");
+    standing->transform().SetPosition({0.2f, 0, 0.1f});
+    auto* body = standing->AddComponent<CrowdAgent>();
+    body->SetTarget({0.2f, 0, 5}, 3, 3);  // it wants to go, but its movement is never applied
+    Frames(30);
+    AddBox({0, 0.5f, 0}, {4, 1, 1});
+    service->UpdateGraphs({0, 0, 0}, {4, 0, 1});
+    Frames(1);
+    const Vector3 out = standing->transform().position() + body->CalculateMovementDelta(kFrame);
+    EXPECT_TRUE(std::fabs(out.z) >= 0.5f || std::fabs(out.x) >= 2) << out.x << " " << out.z;
+}
+
 // A crowd crossing a field with a barrier, in a fresh engine, its avoidance on `threads` threads;
 // returns where everyone ended.
 std::vector<Vector3> CrossingRun(int threads = 1, int rows = 1) {
