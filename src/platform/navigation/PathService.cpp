@@ -444,6 +444,13 @@ void PathService::BeginOwnCrowd(float dt, int frame) {
     // Bodies start from where the game put them; one the game did not move as stepped (held,
     // placed elsewhere or new) is found on the graph again and stands still for its neighbours.
     for (int k = 0; k < n; ++k) {
+        // The bodies are scattered over memory: the next ones' bytes are asked for ahead.
+        if (k + 8 < n) {
+            const CrowdAgent* ahead = agents[static_cast<std::size_t>(k + 8)];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->state_);
+        }
+        if (k + 4 < n) __builtin_prefetch(&agents[static_cast<std::size_t>(k + 4)]->transform());
         CrowdAgent& a = *agents[static_cast<std::size_t>(k)];
         CrowdAgent::State& st = a.state_.value;
         const Vector2 here = a.To2D(a.transform().position());
