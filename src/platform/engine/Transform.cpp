@@ -91,6 +91,24 @@ namespace {
 __m128 Load(Vector3 v) {
     return _mm_set_ps(0.f, v.z, v.y, v.x);
 }
+// No turn and a unit scale, bit for bit (the fourth lanes: w of the turn, and the cleared lane).
+bool ShiftOnly(const Transform& t) {
+    const __m128i noTurn = _mm_set_epi32(0x3f800000, 0, 0, 0);
+    const __m128i unitScale = _mm_set_epi32(0, 0x3f800000, 0x3f800000, 0x3f800000);
+    const __m128i xyz = _mm_set_epi32(0, -1, -1, -1);
+    const __m128i turn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.localRotation.x));
+    const __m128i scale = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.localScale.x)), xyz);
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(turn, noTurn), _mm_cmpeq_epi32(scale, unitScale))) ==
+           0xffff;
+}
+bool AnyNegativeZero(__m128 v) {
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), negativeZero)) != 0;
+}
+bool Finite(__m128 v) {
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent)) == 0;
+}
 __m128 Cross(__m128 a, __m128 b) {
     const __m128 aYzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
     const __m128 aZxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
@@ -112,19 +130,11 @@ Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     __m128 p = Load(localPoint);
     const __m128 two = _mm_set1_ps(2.0f);
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    const __m128i noTurn = _mm_set_epi32(0x3f800000, 0, 0, 0);
-    const __m128i unitScale = _mm_set_epi32(0, 0x3f800000, 0x3f800000, 0x3f800000);
-    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));  // the cleared fourth lane is +0
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
     for (const Transform* t = this; t; t = t->parent_) {
         const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
         const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
         const __m128 offset = _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz);
-        const __m128i special = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(p), exponent), exponent);
-        const __m128i plain = _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(q), noTurn),
-                                            _mm_cmpeq_epi32(_mm_castps_si128(scale), unitScale));
-        const __m128i spoilt = _mm_or_si128(special, _mm_cmpeq_epi32(_mm_castps_si128(offset), negativeZero));
-        if (_mm_movemask_epi8(_mm_andnot_si128(spoilt, plain)) == 0xffff) {
+        if (ShiftOnly(*t) && Finite(p) && !AnyNegativeZero(offset)) {
             p = _mm_add_ps(p, offset);
             continue;
         }
@@ -169,10 +179,16 @@ Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     const __m128 zero = _mm_setzero_ps();
     for (int i = depth - 1; i >= 0; --i) {
         const Transform* t = chain[i];
+        const __m128 v = _mm_sub_ps(p, _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz));
+        if (ShiftOnly(*t) && Finite(v)) {
+            // The inverse turn (-0, -0, -0, 1) only adds signed zeros: an axis that is not zero keeps
+            // its value and a zero one comes out +0, just as adding +0 leaves them.
+            p = _mm_add_ps(v, _mm_setzero_ps());
+            continue;
+        }
         const Quaternion inverse = Quaternion::Inverse(t->localRotation);
         const __m128 q = _mm_loadu_ps(&inverse.x);
         const __m128 scale = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz), oneW);
-        const __m128 v = _mm_sub_ps(p, _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz));
         const __m128 turn = _mm_mul_ps(Cross(q, v), two);
         const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128 turned = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(turn, w)), Cross(q, turn));

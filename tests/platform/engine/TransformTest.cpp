@@ -218,7 +218,14 @@ TEST_F(TransformTest, WorldPointsAndTurnsGiveTheBitsOfThePlainFormulas) {
             if (kind == 3) t->localScale = {scales[rng() % 7], scales[rng() % 7], scales[rng() % 7]};
         }
         const float inf = std::numeric_limits<float>::infinity();
-        const Vector3 points[] = {{}, {-0.f, 0, -0.f}, {coord(rng), coord(rng), coord(rng)}, {inf, 2, -inf}};
+        const Vector3 points[] = {{},
+                                  {-0.f, 0, -0.f},
+                                  {0, -3, -0.f},
+                                  {-0.f, 2, 0},
+                                  {4, -0.f, -0.f},
+                                  {-1, 0, 5},
+                                  {coord(rng), coord(rng), coord(rng)},
+                                  {inf, 2, -inf}};
         for (Vector3 p : points) {
             EXPECT_EQ(bits(t->TransformPoint(p)), bits(plain(*t, p))) << "chain " << chain;
             if (t->parent()) {
