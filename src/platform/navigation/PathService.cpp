@@ -22,6 +22,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/Seeker.h"
+#include "platform/navigation/SharedStore.h"
 #include "platform/navigation/StockCrowd.h"
 #include "platform/navigation/WallGrid.h"
 #include "platform/system/WorkerPool.h"
@@ -466,17 +467,17 @@ void PathService::BeginOwnCrowd(float dt, int frame) {
 
         const auto s = static_cast<std::size_t>(k);
         const float radius = std::max(0.f, a.radius);
-        b.position[s] = at;
-        b.velocity[s] = held ? Vector2{} : st.velocity;
-        b.preferred[s] = st.onGround && st.hasTarget
-                             ? PreferredVelocity(st.target, st.desiredSpeed, st.speedLimit, at, dt)
-                             : Vector2{};
-        b.radius[s] = radius;
-        b.maxSpeed[s] = st.onGround ? std::max(0.f, st.hasTarget ? st.speedLimit : a.maxSpeed) : 0.f;
-        b.maxAcceleration[s] = std::max(0.f, a.maxAcceleration);
-        b.range[s] = std::max(a.neighbourDist, radius * 2);
-        b.neighbours[s] = static_cast<std::uint8_t>(NeighboursFor(a.avoidanceQuality));
-        b.held[s] = held ? 1 : 0;
+        StoreIfChanged(b.position[s], at);
+        StoreIfChanged(b.velocity[s], held ? Vector2{} : st.velocity);
+        StoreIfChanged(b.preferred[s], st.onGround && st.hasTarget ? PreferredVelocity(st.target, st.desiredSpeed,
+                                                                                       st.speedLimit, at, dt)
+                                                                   : Vector2{});
+        StoreIfChanged(b.radius[s], radius);
+        StoreIfChanged(b.maxSpeed[s], st.onGround ? std::max(0.f, st.hasTarget ? st.speedLimit : a.maxSpeed) : 0.f);
+        StoreIfChanged(b.maxAcceleration[s], std::max(0.f, a.maxAcceleration));
+        StoreIfChanged(b.range[s], std::max(a.neighbourDist, radius * 2));
+        StoreIfChanged(b.neighbours[s], static_cast<std::uint8_t>(NeighboursFor(a.avoidanceQuality)));
+        StoreIfChanged(b.held[s], static_cast<std::uint8_t>(held ? 1 : 0));
     }
 
     if (dt > 0) {
