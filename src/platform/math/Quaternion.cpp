@@ -1,5 +1,9 @@
 #include "platform/math/Quaternion.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -105,6 +109,35 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     float s = static_cast<float>(std::sin(half));
     return {unit.x * s, unit.y * s, unit.z * s, static_cast<float>(std::cos(half))};
 }
+
+#if defined(__SSE2__)
+// Every soldier turns every frame through several of these: the four divisions go two at a time,
+// each part with the same operations as one at a time, so the bits are the same.
+Quaternion Quaternion::normalized() const {
+    const __m128 q = _mm_loadu_ps(&x);
+    const __m128d xy = _mm_cvtps_pd(q), zw = _mm_cvtps_pd(_mm_movehl_ps(q, q));
+    const __m128d xySquared = _mm_mul_pd(xy, xy), zwSquared = _mm_mul_pd(zw, zw);
+    // ((x² + y²) + z²) + w², in that order.
+    const double sum = ((_mm_cvtsd_f64(xySquared) + _mm_cvtsd_f64(_mm_unpackhi_pd(xySquared, xySquared))) +
+                        _mm_cvtsd_f64(zwSquared)) +
+                       _mm_cvtsd_f64(_mm_unpackhi_pd(zwSquared, zwSquared));
+    const double length = std::sqrt(sum);
+    if (length < 1e-12) return identity();
+    const __m128d by = _mm_set1_pd(length);
+    const __m128 low = _mm_cvtpd_ps(_mm_div_pd(xy, by)), high = _mm_cvtpd_ps(_mm_div_pd(zw, by));
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_movelh_ps(low, high));
+    return out;
+}
+#else
+Quaternion Quaternion::normalized() const {
+    const double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
+                                    static_cast<double>(z) * z + static_cast<double>(w) * w);
+    if (length < 1e-12) return identity();
+    return {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length),
+            static_cast<float>(w / length)};
+}
+#endif
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.normalized();

@@ -43,14 +43,9 @@ struct Quaternion {
     // Degrees between the two rotations, 0..180.
     static float Angle(Quaternion a, Quaternion b);
 
-    // A zero quaternion gives identity.
-    Quaternion normalized() const {
-        const double length = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y +
-                                        static_cast<double>(z) * z + static_cast<double>(w) * w);
-        if (length < 1e-12) return identity();
-        return {static_cast<float>(x / length), static_cast<float>(y / length),
-                static_cast<float>(z / length), static_cast<float>(w / length)};
-    }
+    // A zero quaternion gives identity. Worked in doubles: the length's square, then each part
+    // divided by the length.
+    Quaternion normalized() const;
     void Normalize() { *this = normalized(); }
 
     // Applies b first, then a.

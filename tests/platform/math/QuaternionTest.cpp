@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 namespace sf {
 namespace {
 
@@ -118,6 +125,28 @@ TEST(QuaternionTest, EqualityMeansSameRotation) {
     Quaternion q = Quaternion::Euler(10, 20, 30);
     EXPECT_EQ(q, Quaternion(-q.x, -q.y, -q.z, -q.w));
     EXPECT_NE(q, Quaternion::Euler(10, 20, 31));
+}
+
+// Turns feed every soldier's facing: normalising must keep the bits of the plain formula in doubles,
+// over ordinary, tiny, huge, zero and signed-zero quaternions.
+TEST(QuaternionTest, NormalizedGivesTheBitsOfThePlainFormula) {
+    auto plain = [](Quaternion q) {
+        const double length = std::sqrt(static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                                        static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w);
+        if (length < 1e-12) return Quaternion::identity();
+        return Quaternion(static_cast<float>(q.x / length), static_cast<float>(q.y / length),
+                          static_cast<float>(q.z / length), static_cast<float>(q.w / length));
+    };
+    auto bits = [](Quaternion q) {
+        return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                            std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> part(-2, 2);
+    std::vector<Quaternion> cases = {{0, 0, 0, 0}, {-0.f, 0, -0.f, 1}, {1e-30f, 0, 0, 0}, {3e38f, 3e38f, 0, 1},
+                                     {0, -0.f, 0.6f, -0.8f}};
+    for (int i = 0; i < 500; ++i) cases.push_back({part(rng), part(rng), part(rng), part(rng)});
+    for (const Quaternion& q : cases) EXPECT_EQ(bits(q.normalized()), bits(plain(q))) << q.x << " " << q.w;
 }
 
 }  // namespace
