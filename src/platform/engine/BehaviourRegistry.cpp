@@ -20,7 +20,7 @@ struct KeyLess {
 }  // namespace
 
 void BehaviourRegistry::CallbackList::Add(Behaviour& b) {
-    added.push_back(Entry{b.life_.value.order, b.life_.value.enableSeq, &b});
+    added.push_back(Entry{b.life_.value.order, b.life_.value.enableSeq, &b, b.life_.value.presentational});
 }
 
 void BehaviourRegistry::CallbackList::Remove(Behaviour& b) {
@@ -120,7 +120,7 @@ void BehaviourRegistry::DispatchFixedUpdate() {
     auto& entries = fixedUpdate_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
         Behaviour* b = entries[i].behaviour;
-        if (b && !(skipPresentation && b->life_.value.presentational)) b->FixedUpdate();
+        if (b && !(skipPresentation && entries[i].presentational)) b->FixedUpdate();
     }
 }
 
@@ -129,7 +129,7 @@ void BehaviourRegistry::DispatchUpdate() {
     auto& entries = update_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
         Behaviour* b = entries[i].behaviour;
-        if (b && !(skipPresentation && b->life_.value.presentational)) b->Update();
+        if (b && !(skipPresentation && entries[i].presentational)) b->Update();
     }
 }
 
@@ -138,7 +138,7 @@ void BehaviourRegistry::DispatchLateUpdate() {
     auto& entries = lateUpdate_.entries;
     for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
         Behaviour* b = entries[i].behaviour;
-        if (b && !(skipPresentation && b->life_.value.presentational)) b->LateUpdate();
+        if (b && !(skipPresentation && entries[i].presentational)) b->LateUpdate();
     }
 }
 

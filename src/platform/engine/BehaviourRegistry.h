@@ -34,6 +34,8 @@ private:
         int order;
         std::uint64_t sequence;
         Behaviour* behaviour;  // nullptr: removed during a pass
+        // Kept here as well, so a run that skips presentation skips it without touching the object.
+        bool presentational = false;
     };
     struct CallbackList {
         std::vector<Entry> entries;
