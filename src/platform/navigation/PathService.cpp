@@ -25,6 +25,7 @@
 #include "platform/navigation/SharedStore.h"
 #include "platform/navigation/StockCrowd.h"
 #include "platform/navigation/WallGrid.h"
+#include "platform/system/Prefetch.h"
 #include "platform/system/WorkerPool.h"
 
 namespace sf {
@@ -448,10 +449,10 @@ void PathService::BeginOwnCrowd(float dt, int frame) {
         // The bodies are scattered over memory: the next ones' bytes are asked for ahead.
         if (k + 8 < n) {
             const CrowdAgent* ahead = agents[static_cast<std::size_t>(k + 8)];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(&ahead->state_);
+            Prefetch(ahead);
+            Prefetch(&ahead->state_);
         }
-        if (k + 4 < n) __builtin_prefetch(&agents[static_cast<std::size_t>(k + 4)]->transform());
+        if (k + 4 < n) Prefetch(&agents[static_cast<std::size_t>(k + 4)]->transform());
         CrowdAgent& a = *agents[static_cast<std::size_t>(k)];
         CrowdAgent::State& st = a.state_.value;
         const Vector2 here = a.To2D(a.transform().position());
