@@ -131,13 +131,13 @@ Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     const __m128 two = _mm_set1_ps(2.0f);
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     for (const Transform* t = this; t; t = t->parent_) {
-        const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
-        const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
         const __m128 offset = _mm_and_ps(_mm_loadu_ps(&t->localPosition.x), xyz);
         if (ShiftOnly(*t) && Finite(p) && !AnyNegativeZero(offset)) {
             p = _mm_add_ps(p, offset);
             continue;
         }
+        const __m128 q = _mm_loadu_ps(&t->localRotation.x);  // u = its x, y, z; w in the fourth lane
+        const __m128 scale = _mm_and_ps(_mm_loadu_ps(&t->localScale.x), xyz);
         const __m128 v = _mm_mul_ps(scale, p);
         const __m128 turn = _mm_mul_ps(Cross(q, v), two);
         const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));

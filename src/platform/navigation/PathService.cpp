@@ -22,7 +22,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/Seeker.h"
-#include "platform/navigation/SharedStore.h"
+#include "platform/navigation/StoreIfChanged.h"
 #include "platform/navigation/StockCrowd.h"
 #include "platform/navigation/WallGrid.h"
 #include "platform/system/Prefetch.h"
@@ -461,7 +461,7 @@ void PathService::BeginOwnCrowd(float dt, int frame) {
                           (here - st.simPosition).sqrMagnitude() > kTeleportTolerance * kTeleportTolerance ||
                           !m.mesh->isValidPolyRef(static_cast<dtPolyRef>(st.poly));
         Vector2 at = held ? here : st.simPosition;
-        if (held) st.onGround = LocateHeld(a, at);
+        if (held) st.onGround = Locate(a, at);
         st.service = this;
         st.index = k;
         st.simPosition = here;  // the movement is measured from the game's position
@@ -517,7 +517,7 @@ void PathService::FinishOwnCrowd() {
     }
 }
 
-bool PathService::LocateHeld(CrowdAgent& agent, Vector2& p) {
+bool PathService::Locate(CrowdAgent& agent, Vector2& p) {
     Impl& m = impl();
     CrowdAgent::State& st = agent.state_.value;
     // A body held in place (a soldier fighting) stands where it stood: the same point in the same
@@ -528,31 +528,20 @@ bool PathService::LocateHeld(CrowdAgent& agent, Vector2& p) {
     if (st.poly != 0 && st.insidePoly == st.poly && st.insideGraph == m.graphVersion && same(st.insideAt, p))
         return true;
     st.insidePoly = 0;
-    if (Inside(st.poly, p)) {
+    const auto ref = static_cast<dtPolyRef>(st.poly);
+    if (ref != 0 && m.mesh->isValidPolyRef(ref) && InsidePoly(*m.mesh, ref, p)) {
         st.insidePoly = st.poly;
         st.insideAt = p;
         st.insideGraph = m.graphVersion;
         return true;
     }
-    return Locate(st.poly, p);
-}
-
-bool PathService::Inside(std::uint64_t poly, Vector2 p) {
-    Impl& m = impl();
-    const auto ref = static_cast<dtPolyRef>(poly);
-    return ref != 0 && m.mesh->isValidPolyRef(ref) && InsidePoly(*m.mesh, ref, p);
-}
-
-bool PathService::Locate(std::uint64_t& poly, Vector2& p) {
-    Impl& m = impl();
-    if (Inside(poly, p)) return true;
     const float at[3] = {p.x, m.built.groundY, p.y};
     float half[3];
     m.SearchExtents(half, maxNearestDistance);
     dtPolyRef found = 0;
     float nearest[3] = {at[0], at[1], at[2]};
     FindNearestPoly(*m.query, m.filter, at, half, found, nearest);
-    poly = found;
+    st.poly = found;
     if (found == 0) return false;
     p = {nearest[0], nearest[2]};
     return true;

@@ -107,12 +107,10 @@ private:
     void BeginOwnCrowd(float dt, int frame);
     void FinishOwnCrowd();
     void StepStockCrowd(float dt, int frame);
-    // The body's walkable polygon for p, its last one first; p is brought onto the ground.
-    bool Locate(std::uint64_t& poly, Vector2& p);
-    // Locate for a body the game did not move as stepped, remembering when it stands inside its
-    // polygon, so that one held in place is not tested again every frame.
-    bool LocateHeld(CrowdAgent& agent, Vector2& p);
-    bool Inside(std::uint64_t poly, Vector2 p);
+    // The walkable polygon for a body the game did not move as stepped, its last one first; p is
+    // brought onto the ground. It remembers when the body stands inside its polygon, so one held
+    // in place is not tested again every frame.
+    bool Locate(CrowdAgent& agent, Vector2& p);
     Vector2 MoveOnGround(std::uint64_t& poly, Vector2 from, Vector2 to);
     void ExtractWalls();
     void ForgetBodies();
