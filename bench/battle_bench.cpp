@@ -165,6 +165,9 @@ BENCHMARK(BM_SimMidCampaign)
     ->Arg(8)
     ->Arg(0)
     ->Iterations(3)
+    // The machine is shared: the median of five runs says more than one run does.
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
